@@ -1,0 +1,102 @@
+/*
+ * morvex.h - the check library's public interface.
+ *
+ * A protected program includes this header ahead of the header that hdrgen
+ * generates, in exactly one source file.  The generated header defines
+ * sig_array, blk_user_data_size and blkfunc; this header only declares them,
+ * together with the block check functions that blkfunc may name.
+ *
+ * Check values are 32-bit patterns.  The block check functions keep the
+ * historical type unsigned long f(char *, int, unsigned long); where unsigned
+ * long is wider than 32 bits they use only the low 32 bits of the running
+ * value and always return a value below 2^32.
+ *
+ * Compiles as C (C99 and later) and as C++.
+ */
+#ifndef MORVEX_H
+#define MORVEX_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Type of a block check function and of blkfunc. */
+typedef unsigned long (*blk_check_fn)(char *buf, int count, unsigned long value);
+
+/* ---- Defined by the generated header, in exactly one source file. ---- */
+extern int blk_user_data_size;
+extern unsigned char sig_array[];
+extern unsigned long (*blkfunc)(char *, int, unsigned long);
+
+/* ---- The check record: 16 little-endian bytes at the start of sig_array. */
+#define BLK_RECORD_SIZE 16
+
+struct novblk {
+    uint32_t crc;      /* check value of the file */
+    uint32_t fsize;    /* length of the file minus one */
+    int32_t offset;    /* file offset of the record (array byte 0) */
+    uint16_t first_pt; /* always 0 */
+    uint16_t bufsize;  /* always 0 */
+};
+
+/* Decode the 16 record bytes at bytes into *rec. */
+void blk_record_decode(const unsigned char *bytes, struct novblk *rec);
+/* Encode *rec as 16 record bytes at bytes. */
+void blk_record_encode(const struct novblk *rec, unsigned char *bytes);
+
+/* ---- Block check functions. ---- */
+/* Reflected CRC-32 table of the polynomial 0xEDB88320. */
+extern const uint32_t crc32tab[256];
+
+/* CRC-32 register update, no preset and no final inversion. */
+unsigned long crc32(char *buf, int count, unsigned long value);
+/* Running value plus every byte as a signed 8-bit number. */
+unsigned long chksum8(char *buf, int count, unsigned long value);
+/* Running value plus every whole little-endian 32-bit word, then the
+ * remaining bytes as signed 8-bit numbers. */
+unsigned long chksum32(char *buf, int count, unsigned long value);
+/* Calls the function that blkfunc points to, unchanged. */
+unsigned long chkblk(char *buffer, int size, unsigned long init);
+
+/* ---- File check. ---- */
+/* Status codes: 0 unchanged; 1..10 failures of memory, file access or record
+ * data; -1 the check value differs; -2 the file length differs. */
+#define BLK_OK 0
+#define BLK_ERR_CHECK_VALUE (-1)
+#define BLK_ERR_FILE_SIZE (-2)
+
+/* Length of an open stream in bytes, position unchanged; -1 on failure or
+ * when the length does not fit in 31 bits. */
+int32_t blk_fsize(FILE *fptr);
+
+/* Recompute the check value of filename against the record at offset.
+ * bufsize is the stream buffer size (clamped to 512..30000); *crcp receives
+ * the computed value on every path; nov1 (16 bytes) receives the record as
+ * read from the file.  Reads the file only. */
+int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                  unsigned char *nov1);
+
+/* ---- Library entry points. ---- */
+/* Check the running program's own file against the record in sig_array. */
+int morvex(const char *filename, uint16_t bufsize);
+
+/* The user area (sig_array byte 16 on) and its size, or NULL without one. */
+unsigned char *blk_user_pointer(int *size);
+
+/* Fixed text for any status; never NULL. */
+const char *get_blk_err_msg(int num);
+extern const char *const blk_err_msgs[14];
+
+/* ---- Host layer. ---- */
+/* Path of the running executable, for the self-check; falls back to argv0.
+ * The returned text stays valid until the next call. */
+const char *blk_self_path(const char *argv0);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* MORVEX_H */

@@ -1,0 +1,32 @@
+#include "record_fixture.h"
+
+#include <stdexcept>
+
+#include "morvex.h"
+
+namespace morvex_test {
+
+void put_record(Bytes &bytes, uint32_t offset, uint32_t crc) {
+    struct novblk rec = {};
+    rec.crc = crc;
+    rec.fsize = static_cast<uint32_t>(bytes.size() - 1);
+    rec.offset = static_cast<int32_t>(offset);
+    blk_record_encode(&rec, bytes.data() + offset);
+}
+
+uint32_t brand_file(const std::string &path, uint32_t offset) {
+    Bytes bytes = read_file(path);
+    if (offset + BLK_RECORD_SIZE > bytes.size()) {
+        throw std::runtime_error("record does not fit " + path);
+    }
+    put_record(bytes, offset, 0);
+    write_file(path, bytes);
+    uint32_t value = 0;
+    unsigned char record[BLK_RECORD_SIZE];
+    calc_crc_file(path.c_str(), static_cast<int32_t>(offset), 13000, &value, record);
+    put_record(bytes, offset, value);
+    write_file(path, bytes);
+    return value;
+}
+
+}  // namespace morvex_test
