@@ -1,0 +1,65 @@
+#include "dos_names.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "temp_dir.h"
+
+using namespace morvex_test;
+
+namespace {
+
+class DosNames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mkdir(dir.file("Sub").c_str(), 0755);
+        write_file(dir.file("Sub/Prog"), {1});
+        write_file(dir.file("Sub/data.Bin"), {2});
+        write_file(dir.file("twin"), {3});
+        write_file(dir.file("TWIN"), {4});
+        write_file(dir.file("Twin.txt"), {5});
+        write_file(dir.file("tWIN.TXT"), {6});
+    }
+    std::string resolve(const std::string &name, bool exe = false) {
+        const auto r = dos_names::resolve((dir.path() + "/" + name).c_str(), {exe});
+        return r ? r->substr(dir.path().size() + 1) : "<none>";
+    }
+    TempDir dir;
+};
+
+TEST_F(DosNames, ResolvesEachComponentWithoutRegardToCase) {
+    const struct {
+        const char *name;
+        bool exe;
+        const char *expected;
+    } cases[] = {
+        {"Sub/Prog", false, "Sub/Prog"},           // exact
+        {"SUB/DATA.BIN", false, "Sub/data.Bin"},   // case-blind, per component
+        {"sub\\data.bin", false, "Sub/data.Bin"},  // backslash separates folders
+        {"twin", false, "twin"},                   // exact wins over case variants
+        {"Twin", false, "<none>"},                 // several variants, none exact
+        {"TWIN.txt", false, "<none>"},
+        {"SUB/NEW.H", false, "Sub/NEW.H"},  // a new file keeps the name as typed
+        {"NoDir/x", false, "NoDir/x"},
+        {"SUB/PROG.EXE", true, "Sub/Prog"},  // host executables carry no extension
+        {"SUB/PROG.EXE", false, "Sub/PROG.EXE"},
+        {"SUB/NONE.EXE", true, "Sub/NONE.EXE"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(resolve(c.name, c.exe), c.expected) << c.name;
+    }
+}
+
+TEST_F(DosNames, OpensTheResolvedFile) {
+    FILE *f = dos_names::open((dir.path() + "/SUB/DATA.BIN").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fgetc(f), 2);
+    fclose(f);
+    EXPECT_EQ(dos_names::open((dir.path() + "/Twin").c_str(), "rb"), nullptr);
+    EXPECT_TRUE(dos_names::exists((dir.path() + "/sub").c_str()));
+    EXPECT_FALSE(dos_names::exists((dir.path() + "/sub/nothing").c_str()));
+}
+
+}  // namespace
