@@ -17,3 +17,8 @@ if(MORVEX_SANITIZE)
   string(APPEND CMAKE_CXX_FLAGS " ${san}")
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined")
 endif()
+
+# Files of any size open on every host.  Where off_t is 32 bits by default
+# (32-bit glibc), opening a file of 2 GiB or more would otherwise fail before
+# its length could be measured and refused.
+add_compile_definitions(_FILE_OFFSET_BITS=64)
