@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build and the tests need, where one is
 # missing.  Does nothing on a machine that has them all.
+#   scripts/deps.sh [PACKAGE...]   also the named packages (the tools of
+#                                  another host), without their recommends
 set -euo pipefail
-packages=(cmake make g++ gcc libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
+base=(cmake make g++ gcc libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+missing() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
+mapfile -t missing_base < <(missing "${base[@]}")
+mapfile -t missing_extra < <(missing "$@")
+if ((${#missing_base[@]} + ${#missing_extra[@]})); then
+  echo "installing: ${missing_base[*]} ${missing_extra[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  export DEBIAN_FRONTEND=noninteractive
+  if ((${#missing_base[@]})); then
+    $sudo apt-get install -y -qq "${missing_base[@]}"
+  fi
+  if ((${#missing_extra[@]})); then
+    $sudo apt-get install -y -qq --no-install-recommends "${missing_extra[@]}"
+  fi
 fi

@@ -1,10 +1,10 @@
-#include "dos_names.h"
-
+// DOS-style names on a case-sensitive file system.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
+#include "dos_names.h"
 #include "temp_dir.h"
 
 using namespace morvex_test;
@@ -14,7 +14,7 @@ namespace {
 class DosNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        mkdir(dir.file("Sub").c_str(), 0755);
+        std::filesystem::create_directory(dir.file("Sub"));
         write_file(dir.file("Sub/Prog"), {1});
         write_file(dir.file("Sub/data.Bin"), {2});
         write_file(dir.file("twin"), {3});

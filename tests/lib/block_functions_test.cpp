@@ -15,12 +15,12 @@ namespace {
 unsigned long call(Fn fn, const Bytes &b, int count, unsigned long value) {
     char *p = reinterpret_cast<char *>(const_cast<unsigned char *>(b.data()));
     switch (fn) {
-    case Fn::crc32:
-        return crc32(p, count, value);
-    case Fn::chksum8:
-        return chksum8(p, count, value);
-    case Fn::chksum32:
-        return chksum32(p, count, value);
+        case Fn::crc32:
+            return crc32(p, count, value);
+        case Fn::chksum8:
+            return chksum8(p, count, value);
+        case Fn::chksum32:
+            return chksum32(p, count, value);
     }
     return 0;
 }
@@ -78,9 +78,12 @@ TEST(BlockFunctions, OnlyTheLow32BitsOfTheRunningValueCount) {
 }
 
 TEST(BlockFunctions, Crc32IsTheComplementOfTheStandardCrc) {
+    if (!standard_crc32(nullptr, 0)) {
+        GTEST_SKIP() << "no zlib for this host";
+    }
     for (size_t n : {1U, 2U, 3U, 7U, 64U, 511U, 512U, 514U, 4099U}) {
         const Bytes data = random_bytes(n, static_cast<uint32_t>(n));
-        const uint32_t standard = standard_crc32(data.data(), data.size());
+        const uint32_t standard = *standard_crc32(data.data(), data.size());
         EXPECT_EQ(call(Fn::crc32, data, static_cast<int>(n), 0xFFFFFFFFUL),
                   static_cast<unsigned long>(~standard))
             << n << " bytes";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "morvex.h"
@@ -15,12 +15,12 @@ namespace {
 
 blk_check_fn function_of(Fn fn) {
     switch (fn) {
-    case Fn::crc32:
-        return crc32;
-    case Fn::chksum8:
-        return chksum8;
-    case Fn::chksum32:
-        return chksum32;
+        case Fn::crc32:
+            return crc32;
+        case Fn::chksum8:
+            return chksum8;
+        case Fn::chksum32:
+            return chksum32;
     }
     return nullptr;
 }
@@ -188,10 +188,10 @@ TEST_F(FileCheck, StreamBufferSizeIsClampedAndDoesNotChangeTheResult) {
 }
 
 TEST_F(FileCheck, FilesOf2GiBOrMoreAreRefused) {
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fclose(f);
-    if (truncate(path.c_str(), 0x80000000LL + 1000) != 0) {
+    write_file(path, {});
+    std::error_code ec;
+    std::filesystem::resize_file(path, 0x80000000ULL + 1000U, ec);
+    if (ec) {
         GTEST_SKIP() << "no sparse files here";
     }
     EXPECT_EQ(check(1000), 7);

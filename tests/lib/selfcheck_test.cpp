@@ -1,7 +1,6 @@
 // A C program with a hand-made signature array, branded by the test with the
 // library's own computation, checks its own executable.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,8 +16,8 @@ using namespace morvex_test;
 namespace {
 
 uint32_t find_once(const Bytes &bytes, const std::string &needle_with_nul) {
-    const auto first = std::search(bytes.begin(), bytes.end(), needle_with_nul.begin(),
-                                   needle_with_nul.end());
+    const auto first =
+        std::search(bytes.begin(), bytes.end(), needle_with_nul.begin(), needle_with_nul.end());
     EXPECT_NE(first, bytes.end());
     EXPECT_EQ(std::search(first + 1, bytes.end(), needle_with_nul.begin(), needle_with_nul.end()),
               bytes.end());
@@ -29,14 +28,16 @@ class SelfCheck : public ::testing::Test {
 protected:
     void SetUp() override {
         write_file(prog, read_file(SELFCHECK_PROGRAM));
-        chmod(prog.c_str(), 0755);
+        make_executable(prog);
         blkfunc = crc32;
         brand_file(prog, find_once(read_file(prog), std::string("hand_made_sig", 14)));
         branded = read_file(prog);
     }
 
     TempDir dir;
-    std::string prog = dir.file("selfcheck");
+    // Not the build's own name: Windows looks for a bare name in the test
+    // program's folder before PATH, and finds the unbranded build there.
+    std::string prog = dir.file(exe_name("branded_selfcheck"));
     Bytes branded;
 };
 
@@ -49,9 +50,10 @@ TEST_F(SelfCheck, BrandedProgramPassesAndReadsItsUserData) {
 TEST_F(SelfCheck, BareNameFoundOnPathStillFindsItsOwnFile) {
     const char *old = getenv("PATH");
     const std::string saved = old ? old : "";
-    setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
-    const RunResult r = run_program({"selfcheck"}, "/");
-    setenv("PATH", saved.c_str(), 1);
+    set_env("PATH", dir.path() + path_list_separator() + saved);
+    TempDir elsewhere;  // the program is not in the folder it starts in
+    const RunResult r = run_program({"branded_selfcheck"}, elsewhere.path());
+    set_env("PATH", saved);
     EXPECT_EQ(r.out.substr(0, 19), "status 0: No error\n");
 }
 

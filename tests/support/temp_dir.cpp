@@ -1,25 +1,37 @@
 #include "temp_dir.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#include "test_host_config.h"
 
 namespace morvex_test {
 
 TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "morvex-test-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
+    namespace fs = std::filesystem;
+    // create_directory fails on a name that exists, so a name is never shared
+    // with another process or test.
+    static std::atomic<unsigned> counter{0};
+    std::random_device device;
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto stamp = static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count());
+        const std::string name = "morvex-test-" + std::to_string(device()) + "-" +
+                                 std::to_string(stamp % 1000000U) + "-" + std::to_string(counter++);
+        const fs::path dir = base / name;
+        std::error_code ec;
+        if (fs::create_directory(dir, ec)) {
+            path_ = dir.generic_string();
+            return;
+        }
     }
-    path_ = tmpl;
+    throw std::runtime_error("cannot make a temporary folder under " + base.string());
 }
 
 TempDir::~TempDir() {
@@ -62,48 +74,12 @@ Bytes random_bytes(size_t n, uint32_t seed) {
     return out;
 }
 
-RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::string old_cwd;
-    if (!cwd.empty()) {
-        old_cwd = std::filesystem::current_path().string();
-        std::filesystem::current_path(cwd);
-    }
-    std::vector<char *> args;
-    for (const auto &a : argv) {
-        args.push_back(const_cast<char *>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    if (!old_cwd.empty()) {
-        std::filesystem::current_path(old_cwd);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    RunResult result;
-    if (rc != 0) {
-        close(fds[0]);
-        throw std::runtime_error("cannot start " + argv[0]);
-    }
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
-        result.out.append(buf, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.exit_code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    return result;
+std::string exe_name(const std::string &name) { return name + MORVEX_TEST_EXE_SUFFIX; }
+
+void make_executable(const std::string &path) {
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
 }
 
 }  // namespace morvex_test

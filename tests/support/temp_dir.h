@@ -38,8 +38,25 @@ struct RunResult {
 };
 
 // Runs argv[0] with the given arguments (no shell), standard output captured,
-// standard error passed through, in folder cwd when it is not empty.
+// standard error passed through, in folder cwd when it is not empty.  A bare
+// argv[0] is looked up on PATH.  In a cross build the program runs through
+// the emulator that the build names (qemu for a foreign CPU); a program
+// already running on the target system (Windows under wine) starts its
+// children directly.
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd = "");
+
+// The file name of a program called name on this host: name plus the host's
+// executable suffix (".exe" on Windows, none elsewhere).
+std::string exe_name(const std::string &name);
+
+// Marks a file as executable where the host has such a mark.
+void make_executable(const std::string &path);
+
+// Sets an environment variable of this process.
+void set_env(const std::string &name, const std::string &value);
+
+// The character that separates the folders listed in PATH.
+char path_list_separator();
 
 }  // namespace morvex_test
 

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace morvex_test {
-uint32_t standard_crc32(const unsigned char *p, size_t n);
-}
+// Nothing when the build has no zlib for its host.
+std::optional<uint32_t> standard_crc32(const unsigned char *p, size_t n);
+}  // namespace morvex_test
 
 #endif

@@ -1,0 +1,106 @@
+// Starting programs and the process environment on POSIX hosts.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "temp_dir.h"
+#include "test_host_config.h"
+
+extern char **environ;
+
+namespace morvex_test {
+namespace {
+
+// The programs that stand before every program a test starts: the emulator
+// of a cross build, or nothing.
+const std::vector<std::string> kRunPrefix = MORVEX_TEST_RUN_PREFIX;
+
+// A bare name's file on PATH, as posix_spawnp would find it; the name itself
+// when none matches.
+std::string search_path(const std::string &name) {
+    const char *path = getenv("PATH");
+    if (name.find('/') != std::string::npos || path == nullptr) {
+        return name;
+    }
+    const std::string list = path;
+    size_t pos = 0;
+    while (pos <= list.size()) {
+        size_t end = list.find(':', pos);
+        if (end == std::string::npos) {
+            end = list.size();
+        }
+        const std::string dir = end > pos ? list.substr(pos, end - pos) : ".";
+        const std::string candidate = dir + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        pos = end + 1;
+    }
+    return name;
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
+    // An emulator takes the program's file and does not search PATH.
+    std::vector<std::string> command = kRunPrefix;
+    for (size_t i = 0; i < argv.size(); ++i) {
+        command.push_back(i == 0 && !kRunPrefix.empty() ? search_path(argv[0]) : argv[i]);
+    }
+
+    int fds[2];
+    if (pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::string old_cwd;
+    if (!cwd.empty()) {
+        old_cwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(cwd);
+    }
+    std::vector<char *> args;
+    for (const auto &a : command) {
+        args.push_back(const_cast<char *>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    if (!old_cwd.empty()) {
+        std::filesystem::current_path(old_cwd);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    RunResult result;
+    if (rc != 0) {
+        close(fds[0]);
+        throw std::runtime_error("cannot start " + command[0]);
+    }
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+        result.out.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    result.exit_code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    return result;
+}
+
+void set_env(const std::string &name, const std::string &value) {
+    if (setenv(name.c_str(), value.c_str(), 1) != 0) {
+        throw std::runtime_error("cannot set " + name);
+    }
+}
+
+char path_list_separator() { return ':'; }
+
+}  // namespace morvex_test
