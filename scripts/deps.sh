@@ -22,6 +22,11 @@ if ((${#missing_base[@]} + ${#missing_extra[@]})); then
     $sudo apt-get install -y -qq "${missing_base[@]}"
   fi
   if ((${#missing_extra[@]})); then
+    # Debian's gcc-multilib and its cross compilers (gcc-s390x-linux-gnu)
+    # exclude each other: installing one removes the other.  Say so.
+    removed=$(apt-get install -s --no-install-recommends "${missing_extra[@]}" |
+      awk '/^Remv/ {print $2}' | tr '\n' ' ')
+    [ -z "$removed" ] || echo "removing, as Debian requires for ${missing_extra[*]}: $removed"
     $sudo apt-get install -y -qq --no-install-recommends "${missing_extra[@]}"
   fi
 fi
