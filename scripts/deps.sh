@@ -16,10 +16,10 @@ if ((${#missing_base[@]} + ${#missing_extra[@]})); then
   echo "installing: ${missing_base[*]} ${missing_extra[*]}"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
   export DEBIAN_FRONTEND=noninteractive
   if ((${#missing_base[@]})); then
-    $sudo apt-get install -y -qq "${missing_base[@]}"
+    $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing_base[@]}"
   fi
   if ((${#missing_extra[@]})); then
     # Debian's gcc-multilib and its cross compilers (gcc-s390x-linux-gnu)
@@ -27,6 +27,6 @@ if ((${#missing_base[@]} + ${#missing_extra[@]})); then
     removed=$(apt-get install -s --no-install-recommends "${missing_extra[@]}" |
       awk '/^Remv/ {print $2}' | tr '\n' ' ')
     [ -z "$removed" ] || echo "removing, as Debian requires for ${missing_extra[*]}: $removed"
-    $sudo apt-get install -y -qq --no-install-recommends "${missing_extra[@]}"
+    $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing_extra[@]}"
   fi
 fi
