@@ -21,9 +21,7 @@ struct Case {
     std::string blkfunc;  // the function it assigns to blkfunc
 };
 
-void PrintTo(const Case &c, std::ostream *os) {
-    *os << c.name;
-}
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 const std::string kFox = "Brown Fox";
 const std::string k40 = "0123456789abcdefghijABCDEFGHIJ!#$%&()*+-";

@@ -73,9 +73,7 @@ bool has_date_comment(const std::string &text) {
 
 }  // namespace
 
-void PrintTo(const HeaderCase &c, std::ostream *os) {
-    *os << c.name;
-}
+void PrintTo(const HeaderCase &c, std::ostream *os) { *os << c.name; }
 
 std::string mask_date(const std::string &text) {
     if (!has_date_comment(text)) {

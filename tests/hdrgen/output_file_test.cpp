@@ -1,6 +1,7 @@
 // The header file is replaced whole or not at all, under DOS-style names.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -72,6 +73,19 @@ TEST(OutputFile, ReplacesTheFileNamedAlikeButForCaseKeepingItsMode) {
     struct stat st;
     ASSERT_EQ(stat(dir.file("Signatur.h").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640U);
+}
+
+TEST(OutputFile, WritesThroughASymbolicLink) {
+    TempDir dir;
+    write_text(dir.file("real.h"), kEarlier);
+    ASSERT_EQ(symlink("real.h", dir.file("SIGNATUR.H").c_str()), 0);
+    const morvex_test::RunResult r = run_hdrgen({"Brown Fox"}, dir.path());
+    EXPECT_EQ(r.exit_code, exit_code(0)) << r.out;
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"SIGNATUR.H", "real.h"}));
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("SIGNATUR.H").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(read_text(dir.file("real.h")).find("'B','r','o','w','n'"), std::string::npos);
 }
 
 TEST(OutputFile, BackslashSeparatesFoldersAndCaseIsIgnored) {
