@@ -105,8 +105,10 @@ int do_args(int argc, char **argv) {
     }
     for (int i = 2; i < argc; ++i) {
         if (argv[i][0] == '/' && std::strlen(argv[i]) > static_cast<size_t>(kMaxSwitchLen)) {
-            std::printf("Error, switch %d too long: at most %d characters. Exiting...\n", i - 1,
-                        kMaxSwitchLen);
+            std::printf(
+                "Error, argument %d too long: at most %d characters for a switch. "
+                "Exiting...\n",
+                i, kMaxSwitchLen);
             return 2;
         }
     }
