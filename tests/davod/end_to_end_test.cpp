@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_P(EndToEnd, BrandedProgramPassesAndReadsItsUserData) {
-    const Bytes branded = brand();
+    brand();
     const auto r = run_program({prog});
     EXPECT_EQ(r.out, GetParam().expected);
     EXPECT_EQ(r.exit_code, 0);

@@ -156,9 +156,16 @@ protected:
 TEST_P(BrandingProperties, ChangeOnlyTheArrayAndVerify) {
     const Fn fn = GetParam();
     blkfunc = function_of(fn);
+    // The cases must cover what matters, whatever the generator draws.
+    int straddling = 0;
+    int with_user_string = 0;
+    int with_user_file = 0;
     for (uint32_t i = 0; i < kCasesPerFunction; ++i) {
         const uint32_t seed = 1000 * static_cast<uint32_t>(fn) + i;
         const Case c = make_case(seed, fn);
+        straddling += c.offset < K && c.offset + c.sig.size() >= K;
+        with_user_string += c.user_space > 0 && c.args.back().rfind("/us=", 0) == 0;
+        with_user_file += c.user_space > 0 && c.args.back() == "/uf=data.bin";
         SCOPED_TRACE("seed " + std::to_string(seed) + ", offset " + std::to_string(c.offset) +
                      ", size " + std::to_string(c.file.size()));
         TempDir dir;
@@ -183,6 +190,9 @@ TEST_P(BrandingProperties, ChangeOnlyTheArrayAndVerify) {
                                 &value, record),
                   0);
     }
+    EXPECT_GT(straddling, 3);
+    EXPECT_GT(with_user_string, 3);
+    EXPECT_GT(with_user_file, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFunctions, BrandingProperties,

@@ -21,10 +21,12 @@
 #endif
 
 int blk_user_data_size = USER_AREA;
+/* clang-format off */
 unsigned char sig_array[SIG_AR_SIZE] = {
     'e', '2', 'e', '_', 't', 'a', 'r', 'g', 'e', 't', '_', 's', 'i', 'g',
-    0,   SIG_AR_SIZE / 256, SIG_AR_SIZE % 256, USER_FLAG, 20,
+    0, SIG_AR_SIZE / 256, SIG_AR_SIZE % 256, USER_FLAG, 20
 };
+/* clang-format on */
 unsigned long (*blkfunc)(char *, int, unsigned long) = BLOCK_FUNCTION;
 
 int main(int argc, char **argv) {
