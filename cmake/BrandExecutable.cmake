@@ -1,6 +1,8 @@
 # Brands a linked executable with davod, run as a script after linking:
 #   cmake -DDAVOD=<davod> -DTARGET=<executable> [-DSWITCHES=<switch;...>]
-#         -P BrandExecutable.cmake
+#         [-DEMULATOR=<emulator;arg;...>] -P BrandExecutable.cmake
+# EMULATOR runs programs built for another host (qemu, wine): davod, and the
+# branded davod's own check.
 # A copy of TARGET is branded and then moved over TARGET: a running
 # executable cannot be opened for writing, so davod brands itself this way.
 # davod is given the copy's bare name in the copy's folder, which keeps the
@@ -36,7 +38,7 @@ else()
   set(expected_codes 0)
 endif()
 
-execute_process(COMMAND "${DAVOD}" "${copy_name}" ${SWITCHES}
+execute_process(COMMAND ${EMULATOR} "${DAVOD}" "${copy_name}" ${SWITCHES}
                 WORKING_DIRECTORY "${dir}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc IN_LIST expected_codes OR NOT out MATCHES "successfully updated")
@@ -46,7 +48,7 @@ endif()
 
 # A branded davod passes its own check: no warning, and the help's exit code.
 if(davod_real STREQUAL target_real)
-  execute_process(COMMAND "${copy}" WORKING_DIRECTORY "${dir}"
+  execute_process(COMMAND ${EMULATOR} "${copy}" WORKING_DIRECTORY "${dir}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 1 OR out MATCHES "Warning")
     file(REMOVE "${copy}")

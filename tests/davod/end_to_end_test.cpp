@@ -2,7 +2,6 @@
 // davod as a user brands them, run.  Then changed, truncated and extended
 // copies must notice.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <ostream>
@@ -56,7 +55,7 @@ protected:
     Bytes brand() {
         const Program &p = GetParam();
         write_file(prog, read_file(program_path(p.fn, p.user_area)));
-        chmod(prog.c_str(), 0755);
+        morvex_test::make_executable(prog);
         const std::string data = "file data for the user area";
         write_file(dir.file("licence.txt"), Bytes(data.begin(), data.end()));
         std::vector<std::string> args{"prog", "/s=e2e_target_sig",
@@ -91,7 +90,7 @@ TEST_P(EndToEnd, BrandedProgramPassesAndReadsItsUserData) {
 
 TEST_P(EndToEnd, UnbrandedProgramFails) {
     write_file(prog, read_file(program_path(GetParam().fn, GetParam().user_area)));
-    chmod(prog.c_str(), 0755);
+    morvex_test::make_executable(prog);
     const auto r = run_program({prog});
     EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "status 7: Invalid data block info");
 }

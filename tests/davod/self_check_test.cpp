@@ -1,7 +1,6 @@
 // davod checks its own file at every start: the build brands it, the install
 // keeps it intact, and a changed copy warns and ends with exit code 3.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -65,7 +64,7 @@ TEST(DavodSelfCheck, ChangedDavodWarnsAndEndsWithExitCode3) {
     Bytes bytes = read_file(DAVOD_PROGRAM);
     bytes.push_back(0);
     write_file(copy, bytes);
-    chmod(copy.c_str(), 0755);
+    morvex_test::make_executable(copy);
     const std::string warning = "*** Warning, corrupted file (File size error).***\n\a";
 
     // The help path keeps its own exit code.

@@ -51,9 +51,6 @@ std::vector<std::string> list_dir(const std::string &dir) {
     return names;
 }
 
-std::string read_text(const std::string &path) {
-    const morvex_test::Bytes bytes = morvex_test::read_file(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+std::string read_text(const std::string &path) { return morvex_test::read_text_file(path); }
 
 }  // namespace hdrgen_test

@@ -45,6 +45,9 @@ std::string expected_print(const HeaderCase &c) {
 class HeaderCompile : public ::testing::TestWithParam<HeaderCase> {
 protected:
     void SetUp() override {
+        if (!morvex_test::build_tools_reachable()) {
+            GTEST_SKIP() << "the build machine's compiler cannot be started from here";
+        }
         const morvex_test::RunResult r = run_hdrgen(GetParam().args, dir.path());
         ASSERT_EQ(r.exit_code, exit_code(0)) << r.out;
     }
@@ -62,7 +65,7 @@ protected:
         cmd.insert(cmd.end(), {"-Wall", "-Wextra", "-pedantic", "-Werror", "-I" MORVEX_INCLUDE_DIR,
                                "-I" + dir.path(), PRINT_SIG_ARRAY_SOURCE, "-x", "none",
                                MORVEX_LIBRARY, "-o", program});
-        const morvex_test::RunResult built = morvex_test::run_program(cmd, dir.path());
+        const morvex_test::RunResult built = morvex_test::run_build_tool(cmd, dir.path());
         EXPECT_EQ(built.exit_code, 0) << "compiler output is on standard error";
         if (built.exit_code != 0) {
             return "";

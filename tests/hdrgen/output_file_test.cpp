@@ -1,8 +1,7 @@
 // The header file is replaced whole or not at all, under DOS-style names.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 
 using namespace hdrgen_test;
 using morvex_test::TempDir;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,33 +64,37 @@ TEST(OutputFile, FailedWriteKeepsEarlierHeader) {
 TEST(OutputFile, ReplacesTheFileNamedAlikeButForCaseKeepingItsMode) {
     TempDir dir;
     write_text(dir.file("Signatur.h"), kEarlier);
-    chmod(dir.file("Signatur.h").c_str(), 0640);
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    if (morvex_test::files_have_modes()) {
+        fs::permissions(dir.file("Signatur.h"), mode);
+    }
     const morvex_test::RunResult r = run_hdrgen({"Brown Fox"}, dir.path());
     EXPECT_EQ(r.out, banner() + kFoxRun + generated("SIGNATUR.H"));
     EXPECT_EQ(r.exit_code, exit_code(0));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"Signatur.h"});
     EXPECT_NE(read_text(dir.file("Signatur.h")).find("'B','r','o','w','n'"), std::string::npos);
-    struct stat st;
-    ASSERT_EQ(stat(dir.file("Signatur.h").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640U);
+    if (morvex_test::files_have_modes()) {
+        EXPECT_EQ(fs::status(dir.file("Signatur.h")).permissions() & fs::perms::all, mode);
+    }
 }
 
 TEST(OutputFile, WritesThroughASymbolicLink) {
+    if (!morvex_test::can_make_symlinks()) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
     TempDir dir;
     write_text(dir.file("real.h"), kEarlier);
-    ASSERT_EQ(symlink("real.h", dir.file("SIGNATUR.H").c_str()), 0);
+    fs::create_symlink("real.h", dir.file("SIGNATUR.H"));
     const morvex_test::RunResult r = run_hdrgen({"Brown Fox"}, dir.path());
     EXPECT_EQ(r.exit_code, exit_code(0)) << r.out;
     EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"SIGNATUR.H", "real.h"}));
-    struct stat st;
-    ASSERT_EQ(lstat(dir.file("SIGNATUR.H").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(dir.file("SIGNATUR.H")));
     EXPECT_NE(read_text(dir.file("real.h")).find("'B','r','o','w','n'"), std::string::npos);
 }
 
 TEST(OutputFile, BackslashSeparatesFoldersAndCaseIsIgnored) {
     TempDir dir;
-    mkdir(dir.file("Sub").c_str(), 0755);
+    morvex_test::make_dir(dir.file("Sub"));
     const morvex_test::RunResult r = run_hdrgen({"Brown Fox", "/O=SUB\\NEW.H"}, dir.path());
     EXPECT_EQ(r.out, banner() + "Setting output file name to sub\\new.h.\n" + kFoxRun +
                          generated("sub\\new.h"));
@@ -113,22 +117,28 @@ TEST(OutputFile, UnopenableTargetsWriteNothing) {
         std::vector<std::string> present;  // files made first; a name ending in '/' is a folder
         std::vector<std::string> args;
         std::string messages;
+        bool needs_case_sensitive_names;
     } cases[] = {
         {"several names alike but for case, none exact",
          {"signatur.h", "Signatur.H"},
          {"Brown Fox"},
-         kFoxRun + "Unable to open SIGNATUR.H .\n"},
+         kFoxRun + "Unable to open SIGNATUR.H .\n",
+         true},
         {"a folder",
          {"out.h/"},
          {"Brown Fox", "/o=out.h"},
-         "Setting output file name to out.h.\n" + kFoxRun + "Unable to open out.h .\n"},
+         "Setting output file name to out.h.\n" + kFoxRun + "Unable to open out.h .\n",
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needs_case_sensitive_names && !morvex_test::names_are_case_sensitive()) {
+            continue;
+        }
         TempDir dir;
         for (const auto &name : c.present) {
             if (name.back() == '/') {
-                mkdir(dir.file(name).c_str(), 0755);
+                morvex_test::make_dir(dir.file(name));
             } else {
                 write_text(dir.file(name), kEarlier);
             }

@@ -1,7 +1,6 @@
 // hdrgen checks its own executable, which holds the default signature only
 // inside its signature array.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -34,7 +33,7 @@ std::string no_words_run() { return kUsage + sig_set(kDefaultSig) + generated("S
 std::string copy_program(const morvex_test::TempDir &dir) {
     const std::string copy = dir.file("hdrgen");
     morvex_test::write_file(copy, morvex_test::read_file(HDRGEN_PROGRAM));
-    chmod(copy.c_str(), 0755);
+    morvex_test::make_executable(copy);
     return copy;
 }
 

@@ -43,6 +43,8 @@ std::string search_path(const std::string &name) {
     return name;
 }
 
+RunResult run_command(const std::vector<std::string> &command, const std::string &cwd);
+
 }  // namespace
 
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
@@ -51,7 +53,18 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
     for (size_t i = 0; i < argv.size(); ++i) {
         command.push_back(i == 0 && !kRunPrefix.empty() ? search_path(argv[0]) : argv[i]);
     }
+    return run_command(command, cwd);
+}
 
+RunResult run_build_tool(const std::vector<std::string> &argv, const std::string &cwd) {
+    return run_command(argv, cwd);
+}
+
+bool build_tools_reachable() { return true; }
+
+namespace {
+
+RunResult run_command(const std::vector<std::string> &command, const std::string &cwd) {
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -94,6 +107,8 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
     result.exit_code = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     return result;
 }
+
+}  // namespace
 
 void set_env(const std::string &name, const std::string &value) {
     if (setenv(name.c_str(), value.c_str(), 1) != 0) {

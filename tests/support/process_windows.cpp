@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "temp_dir.h"
+#include "test_host_config.h"
 
 namespace morvex_test {
 namespace {
@@ -47,12 +48,18 @@ std::string to_text(const std::string &raw) {
 }  // namespace
 
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
-    std::string command_line;
-    for (const auto &a : argv) {
-        if (!command_line.empty()) {
-            command_line += ' ';
+    // The program's name with the system's own separators: a name such as
+    // "/work/x.exe", made by the build, is a path on the current drive.
+    std::string program = argv[0];
+    for (char &c : program) {
+        if (c == '/') {
+            c = '\\';
         }
-        command_line += quote_argument(a);
+    }
+    std::string command_line = quote_argument(program);
+    for (size_t i = 1; i < argv.size(); ++i) {
+        command_line += ' ';
+        command_line += quote_argument(argv[i]);
     }
 
     SECURITY_ATTRIBUTES inherit = {};
@@ -99,6 +106,12 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
     result.out = to_text(raw);
     return result;
 }
+
+RunResult run_build_tool(const std::vector<std::string> &argv, const std::string &cwd) {
+    return run_program(argv, cwd);
+}
+
+bool build_tools_reachable() { return MORVEX_TEST_BUILD_TOOLS_REACHABLE != 0; }
 
 void set_env(const std::string &name, const std::string &value) {
     // _putenv_s keeps the C runtime's copy and the process environment, which

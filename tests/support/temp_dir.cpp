@@ -62,6 +62,14 @@ Bytes read_file(const std::string &path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string read_text_file(const std::string &path) {
+    std::ifstream in(path);
+    if (!in) {
+        throw std::runtime_error("cannot read " + path);
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 Bytes random_bytes(size_t n, uint32_t seed) {
     Bytes out(n);
     uint32_t x = seed * 2654435761U + 1U;
@@ -75,6 +83,37 @@ Bytes random_bytes(size_t n, uint32_t seed) {
 }
 
 std::string exe_name(const std::string &name) { return name + MORVEX_TEST_EXE_SUFFIX; }
+
+void make_dir(const std::string &path) {
+    std::error_code ec;
+    if (!std::filesystem::create_directory(path, ec) || ec) {
+        throw std::runtime_error("cannot make folder " + path);
+    }
+}
+
+bool names_are_case_sensitive() {
+    const TempDir dir;
+    write_file(dir.file("name"), {});
+    return !std::filesystem::exists(dir.file("NAME"));
+}
+
+bool files_have_modes() {
+    namespace fs = std::filesystem;
+    const TempDir dir;
+    write_file(dir.file("mode"), {});
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    std::error_code ec;
+    fs::permissions(dir.file("mode"), mode, ec);
+    return !ec && (fs::status(dir.file("mode")).permissions() & fs::perms::all) == mode;
+}
+
+bool can_make_symlinks() {
+    const TempDir dir;
+    write_file(dir.file("target"), {});
+    std::error_code ec;
+    std::filesystem::create_symlink("target", dir.file("link"), ec);
+    return !ec && std::filesystem::is_symlink(dir.file("link"));
+}
 
 void make_executable(const std::string &path) {
     namespace fs = std::filesystem;

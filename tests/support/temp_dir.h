@@ -28,6 +28,9 @@ private:
 
 void write_file(const std::string &path, const Bytes &bytes);
 Bytes read_file(const std::string &path);
+// A text file's contents with the host's line ends read as '\n', as a program
+// reads a file opened in text mode ("\r\n" on Windows).
+std::string read_text_file(const std::string &path);
 
 // Deterministic pseudo-random bytes.
 Bytes random_bytes(size_t n, uint32_t seed);
@@ -45,6 +48,16 @@ struct RunResult {
 // children directly.
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd = "");
 
+// Runs a program of the machine that builds the project, such as the
+// configured compiler: never through the emulator.  Only where
+// build_tools_reachable() holds.
+RunResult run_build_tool(const std::vector<std::string> &argv, const std::string &cwd = "");
+
+// False where the tests run on another system than the build machine's and
+// cannot start its programs (Windows programs under wine, whose paths the
+// build machine's compiler would not understand).
+bool build_tools_reachable();
+
 // The file name of a program called name on this host: name plus the host's
 // executable suffix (".exe" on Windows, none elsewhere).
 std::string exe_name(const std::string &name);
@@ -57,6 +70,15 @@ void set_env(const std::string &name, const std::string &value);
 
 // The character that separates the folders listed in PATH.
 char path_list_separator();
+
+// Makes the folder path (its parent must exist).
+void make_dir(const std::string &path);
+
+// What the host's file system offers; tests of behaviour that only such a
+// file system shows skip elsewhere.
+bool names_are_case_sensitive();  // "a" and "A" can be two files
+bool files_have_modes();          // permission bits such as 0640 are kept
+bool can_make_symlinks();         // this process may make symbolic links
 
 }  // namespace morvex_test
 
