@@ -4,5 +4,6 @@
 // The generated header follows morvex.h, which declares what it names.
 #include "davod_sig.h"
 #include "driver.h"
+#include "exit_code.h"
 
-int main(int argc, char **argv) { return davod_main(argc, argv); }
+int main(int argc, char **argv) { return host_exit::code(davod_main(argc, argv)); }

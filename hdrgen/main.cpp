@@ -1,4 +1,5 @@
 // hdrgen: writes the C header that gives a program its signature array.
+#include "exit_code.h"
 #include "morvex.h"
 #include "run.h"
 
@@ -8,5 +9,5 @@ int main(int argc, char **argv) {
     // changed file is reported and the run goes on.
     const int status = morvex(blk_self_path(argc > 0 ? argv[0] : ""), 8000);
     const int erlatch = hdrgen::self_check_latch(status);
-    return hdrgen::run_hdrgen(argc, argv, erlatch);
+    return host_exit::code(hdrgen::run_hdrgen(argc, argv, erlatch));
 }

@@ -6,7 +6,8 @@
 // entry whose name differs only in letter case is taken; where several differ
 // only in case and none matches exactly, none is chosen and the name cannot be
 // opened.  A component that matches nothing keeps the name as given, so a new
-// file takes the name as typed.  On Windows names are used as they are.
+// file takes the name as typed.  On Windows names are used as they are, except
+// that a name beginning with '/' (a switch there, as on DOS) names no file.
 #ifndef MORVEX_HOST_DOS_NAMES_H
 #define MORVEX_HOST_DOS_NAMES_H
 

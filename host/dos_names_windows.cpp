@@ -1,5 +1,6 @@
 // DOS-style names on Windows: the file system already ignores letter case and
-// takes '\' as a separator, so names are used as they are.
+// takes '\' as a separator, so names are used as they are; a name that begins
+// with '/' is a switch, as on DOS, and no file.
 #include <string.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,10 @@ bool path_exists(const std::string &path) {
 }  // namespace
 
 std::optional<std::string> resolve(const char *name, Options options) {
+    // '/' begins a switch here, never a path.
+    if (name[0] == '/') {
+        return std::nullopt;
+    }
     std::string path(name);
     if (options.exe_fallback && !path_exists(path) && path.size() > 4 &&
         _stricmp(path.c_str() + path.size() - 4, ".EXE") == 0) {

@@ -112,6 +112,7 @@ struct CliCase {
     const char *name;
     Setup setup;
     std::vector<std::string> args;  // "{dir}" stands for the folder
+                                    // "{rooted_dir}" for it written from the root, with '/' first
     std::string expected;           // after the banner; "{crc}" the stored value
     int exit_code;
     // With a record: the stored record is checked against the reference
@@ -151,7 +152,7 @@ std::vector<CliCase> cases() {
             .record(1000),
         {"AbsolutePathOfNoFileIsRefused",
          prog_default,
-         {"{dir}/missing", "/n"},
+         {"{rooted_dir}/missing", "/n"},
          "Error, 1st argument needs to be a filename. Exiting...\n",
          2},
         CliCase(
@@ -475,10 +476,16 @@ TEST_P(DavodCommandLine, PrintsAndExitsAsExpected) {
     }
     const std::string prog = dir.file("prog");
     const Bytes before = read_file(prog);
+    for (const auto &a : c.args) {
+        if (a.rfind("{dir}", 0) == 0 && !morvex_test::root_listing_shows(dir.path())) {
+            GTEST_SKIP() << "the root folder does not list " << dir.path() << " here";
+        }
+    }
 
     std::vector<std::string> args;
     for (const auto &a : c.args) {
-        args.push_back(replace_all(a, "{dir}", dir.path()));
+        args.push_back(replace_all(replace_all(a, "{dir}", dir.path()), "{rooted_dir}",
+                                   morvex_test::from_root(dir.path())));
     }
     const std::string cwd = *c.run_in ? dir.file(c.run_in) : dir.path();
     const auto r = run_davod(args, cwd);

@@ -29,8 +29,9 @@ struct Program {
 };
 
 std::string program_path(Fn fn, int user_area) {
-    return std::string(E2E_PROGRAM_DIR) + "/davod_target_" + morvex_test::fn_name(fn) + "_" +
-           std::to_string(user_area);
+    return std::string(E2E_PROGRAM_DIR) + "/" +
+           morvex_test::exe_name(std::string("davod_target_") + morvex_test::fn_name(fn) + "_" +
+                                 std::to_string(user_area));
 }
 
 std::vector<Program> programs() {
@@ -78,7 +79,7 @@ protected:
     }
 
     TempDir dir;
-    std::string prog = dir.file("prog");
+    std::string prog = dir.file(morvex_test::exe_name("prog"));
 };
 
 TEST_P(EndToEnd, BrandedProgramPassesAndReadsItsUserData) {

@@ -47,11 +47,14 @@ TEST(DavodSelfCheck, BuiltDavodPassesItsOwnCheck) {
 }
 
 TEST(DavodSelfCheck, InstalledDavodIsTheBrandedFileAndPassesItsOwnCheck) {
+    if (!morvex_test::build_tools_reachable()) {
+        GTEST_SKIP() << "cmake cannot be started from here";
+    }
     TempDir dir;
-    const auto install =
-        run_program({CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", dir.file("prefix")});
+    const auto install = morvex_test::run_build_tool(
+        {CMAKE_COMMAND, "--install", BUILD_DIR, "--prefix", dir.file("prefix")});
     ASSERT_EQ(install.exit_code, 0) << install.out;
-    const std::string installed = dir.file("prefix/bin/davod");
+    const std::string installed = dir.file("prefix/bin/" + morvex_test::exe_name("davod"));
     EXPECT_TRUE(read_file(installed) == read_file(DAVOD_PROGRAM));
     const auto r = brand_with(installed, dir);
     EXPECT_EQ(r.out, kBanner + kBranded);

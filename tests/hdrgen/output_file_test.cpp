@@ -28,13 +28,17 @@ morvex_test::RunResult run_with_file_limit(int blocks, const std::vector<std::st
                                            const std::string &cwd) {
     std::vector<std::string> argv{
         "/bin/sh", "-c",
-        "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\"",
-        HDRGEN_PROGRAM};
+        "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + " && exec \"$0\" \"$@\""};
+    const auto hdrgen = morvex_test::host_program_command(HDRGEN_PROGRAM);
+    argv.insert(argv.end(), hdrgen.begin(), hdrgen.end());
     argv.insert(argv.end(), args.begin(), args.end());
-    return morvex_test::run_program(argv, cwd);
+    return morvex_test::run_build_tool(argv, cwd);
 }
 
 TEST(OutputFile, FailedWriteKeepsEarlierHeader) {
+    if (!morvex_test::build_tools_reachable()) {
+        GTEST_SKIP() << "no shell with a file size limit here";
+    }
     const struct {
         int blocks;
         std::vector<std::string> args;

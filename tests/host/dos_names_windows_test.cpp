@@ -38,6 +38,14 @@ TEST_F(DosNames, NamesPassThroughAndOpenWithoutRegardToCase) {
     EXPECT_EQ(*dos_names::resolve(name("SUB\\NEW.H").c_str()), name("SUB\\NEW.H"));
 }
 
+TEST_F(DosNames, ANameBeginningWithSlashIsNoFile) {
+    std::string rooted = dir.file("Sub/data.Bin");
+    rooted.erase(0, rooted.find('/'));  // the same file from the current drive's root
+    EXPECT_FALSE(dos_names::resolve(rooted.c_str()).has_value());
+    EXPECT_FALSE(dos_names::exists(rooted.c_str()));
+    EXPECT_EQ(dos_names::open(rooted.c_str(), "rb"), nullptr);
+}
+
 TEST_F(DosNames, ExeFallbackTakesTheNameWithoutItsExtension) {
     EXPECT_EQ(*dos_names::resolve(name("SUB\\PROG.EXE").c_str(), {true}), name("SUB\\PROG"));
     EXPECT_EQ(*dos_names::resolve(name("SUB\\PROG.EXE").c_str()), name("SUB\\PROG.EXE"));

@@ -56,6 +56,12 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
     return run_command(command, cwd);
 }
 
+std::vector<std::string> host_program_command(const std::string &path) {
+    std::vector<std::string> command = kRunPrefix;
+    command.push_back(path);
+    return command;
+}
+
 RunResult run_build_tool(const std::vector<std::string> &argv, const std::string &cwd) {
     return run_command(argv, cwd);
 }

@@ -107,6 +107,8 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
     return result;
 }
 
+std::vector<std::string> host_program_command(const std::string &path) { return {path}; }
+
 RunResult run_build_tool(const std::vector<std::string> &argv, const std::string &cwd) {
     return run_program(argv, cwd);
 }

@@ -84,6 +84,25 @@ Bytes random_bytes(size_t n, uint32_t seed) {
 
 std::string exe_name(const std::string &name) { return name + MORVEX_TEST_EXE_SUFFIX; }
 
+std::string from_root(const std::string &path) {
+    const size_t root = path.find_first_of("/\\");
+    return root == std::string::npos ? path : path.substr(root);
+}
+
+bool root_listing_shows(const std::string &path) {
+    const std::string rooted = from_root(path);
+    const size_t end = rooted.find_first_of("/\\", 1);
+    const std::string first = rooted.substr(1, end == std::string::npos ? end : end - 1);
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(rooted.substr(0, 1), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->path().filename().string() == first) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void make_dir(const std::string &path) {
     std::error_code ec;
     if (!std::filesystem::create_directory(path, ec) || ec) {

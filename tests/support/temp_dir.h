@@ -71,6 +71,19 @@ void set_env(const std::string &name, const std::string &value);
 // The character that separates the folders listed in PATH.
 char path_list_separator();
 
+// path written from the root of its drive: "/x/y" for "C:/x/y" or "/x/y".
+std::string from_root(const std::string &path);
+
+// The command that starts a program built for the host: the cross build's
+// emulator and its arguments where a test starts it (see run_program), then
+// path.  For a build machine's program that starts it in turn, such as a shell.
+std::vector<std::string> host_program_command(const std::string &path);
+
+// True when a listing of the root folder shows the first folder of path.
+// Under qemu-user with a library prefix (-L) the root folder lists the
+// prefix, so names resolved from the root folder by listing cannot be found.
+bool root_listing_shows(const std::string &path);
+
 // Makes the folder path (its parent must exist).
 void make_dir(const std::string &path);
 
