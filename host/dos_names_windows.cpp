@@ -1,8 +1,12 @@
 // DOS-style names on Windows: the file system already ignores letter case and
 // takes '\' as a separator, so names are used as they are; a name that begins
 // with '/' is a switch, as on DOS, and no file.
+#include <fcntl.h>
+#include <io.h>
 #include <string.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include "dos_names.h"
 
@@ -34,7 +38,34 @@ std::optional<std::string> resolve(const char *name, Options options) {
 
 FILE *open(const char *name, const char *mode, Options options) {
     const auto path = resolve(name, options);
-    return path ? std::fopen(path->c_str(), mode) : nullptr;
+    if (!path) {
+        return nullptr;
+    }
+    // The C runtime's fopen ignores "x" (create only, never reuse a file);
+    // the exclusive create is made with _open and the stream put on it.
+    if (std::strchr(mode, 'x') == nullptr) {
+        return std::fopen(path->c_str(), mode);
+    }
+    std::string plain;
+    for (const char *m = mode; *m != '\0'; ++m) {
+        if (*m != 'x') {
+            plain += *m;
+        }
+    }
+    const bool binary = plain.find('b') != std::string::npos;
+    const bool update = plain.find('+') != std::string::npos;
+    const int fd =
+        _open(path->c_str(),
+              _O_CREAT | _O_EXCL | (update ? _O_RDWR : _O_WRONLY) | (binary ? _O_BINARY : _O_TEXT),
+              _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        return nullptr;  // errno is EEXIST for an existing file
+    }
+    FILE *stream = _fdopen(fd, plain.c_str());
+    if (stream == nullptr) {
+        _close(fd);
+    }
+    return stream;
 }
 
 bool exists(const char *name, Options options) {

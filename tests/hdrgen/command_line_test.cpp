@@ -172,6 +172,9 @@ class CommandLine : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLine, PrintsExitsAndWrites) {
     const Case &c = GetParam();
+    if (!c.file.empty() && !morvex_test::can_make_file_named(c.file)) {
+        GTEST_SKIP() << "no file can be named " << c.file << " here";
+    }
     morvex_test::TempDir dir;
     const morvex_test::RunResult r = run_hdrgen(c.args, dir.path());
     EXPECT_EQ(r.out, banner() + c.out);

@@ -1,6 +1,7 @@
 // DOS-style names on a case-sensitive file system.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -60,6 +61,19 @@ TEST_F(DosNames, OpensTheResolvedFile) {
     EXPECT_EQ(dos_names::open((dir.path() + "/Twin").c_str(), "rb"), nullptr);
     EXPECT_TRUE(dos_names::exists((dir.path() + "/sub").c_str()));
     EXPECT_FALSE(dos_names::exists((dir.path() + "/sub/nothing").c_str()));
+}
+
+TEST_F(DosNames, ExclusiveCreateNeverReusesAFile) {
+    const std::string existing = dir.path() + "/SUB/DATA.BIN";
+    errno = 0;
+    EXPECT_EQ(dos_names::open(existing.c_str(), "wx"), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(read_file(dir.file("Sub/data.Bin")), Bytes{2});
+    FILE *f = dos_names::open(dir.file("Sub/fresh.h").c_str(), "wx");
+    ASSERT_NE(f, nullptr);
+    EXPECT_GE(fputs("new\n", f), 0);
+    fclose(f);
+    EXPECT_EQ(read_text_file(dir.file("Sub/fresh.h")), "new\n");
 }
 
 }  // namespace

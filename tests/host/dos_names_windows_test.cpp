@@ -2,6 +2,7 @@
 // '\' and '/' as separators, so names pass through unchanged.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -50,6 +51,19 @@ TEST_F(DosNames, ExeFallbackTakesTheNameWithoutItsExtension) {
     EXPECT_EQ(*dos_names::resolve(name("SUB\\PROG.EXE").c_str(), {true}), name("SUB\\PROG"));
     EXPECT_EQ(*dos_names::resolve(name("SUB\\PROG.EXE").c_str()), name("SUB\\PROG.EXE"));
     EXPECT_EQ(*dos_names::resolve(name("SUB\\NONE.EXE").c_str(), {true}), name("SUB\\NONE.EXE"));
+}
+
+TEST_F(DosNames, ExclusiveCreateNeverReusesAFile) {
+    const std::string existing = name("SUB\\DATA.BIN");
+    errno = 0;
+    EXPECT_EQ(dos_names::open(existing.c_str(), "wx"), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(read_file(dir.file("Sub/data.Bin")), Bytes{2});
+    FILE *f = dos_names::open(dir.file("Sub/fresh.h").c_str(), "wx");
+    ASSERT_NE(f, nullptr);
+    EXPECT_GE(fputs("new\n", f), 0);
+    fclose(f);
+    EXPECT_EQ(read_text_file(dir.file("Sub/fresh.h")), "new\n");
 }
 
 }  // namespace

@@ -103,6 +103,19 @@ bool root_listing_shows(const std::string &path) {
     return false;
 }
 
+bool can_make_file_named(const std::string &name) {
+    const TempDir dir;
+    std::ofstream(dir.file(name), std::ios::binary);
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir.path(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->path().filename().string() == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void make_dir(const std::string &path) {
     std::error_code ec;
     if (!std::filesystem::create_directory(path, ec) || ec) {

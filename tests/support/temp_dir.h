@@ -84,6 +84,9 @@ std::vector<std::string> host_program_command(const std::string &path);
 // prefix, so names resolved from the root folder by listing cannot be found.
 bool root_listing_shows(const std::string &path);
 
+// True when the file system takes name as a file name ("?" is none on Windows).
+bool can_make_file_named(const std::string &name);
+
 // Makes the folder path (its parent must exist).
 void make_dir(const std::string &path);
 
