@@ -13,4 +13,8 @@ cmake --build build-windows -j "$(nproc)"
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
+# One wine server for the whole run: tests that start while another one's
+# server shuts down could otherwise fail to start at all.
+wineserver -p
+trap 'wineserver -k || true' EXIT
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
