@@ -25,6 +25,7 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/MorvexConfig.cmake
   ${CMAKE_CURRENT_LIST_DIR}/MorvexProtect.cmake
   ${CMAKE_CURRENT_LIST_DIR}/MorvexBrand.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/MorvexHeader.cmake
   ${PROJECT_BINARY_DIR}/MorvexConfigVersion.cmake
   DESTINATION ${morvex_cmake_dir})
 

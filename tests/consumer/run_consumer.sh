@@ -40,6 +40,7 @@ check plain_chksum32 chksum32 ""
 check user_crc32 crc32 "licensed to ACME"
 check user_chksum8 chksum8 "data from a file"
 check user_chksum32 chksum32 "second user"
+check quoted_chksum8 chksum8 'say "hi" & it'"'"'s $HOME \ `x`'
 check stripped_crc32 crc32 ""
 check late_strip crc32 ""
 # STRIP really strips.

@@ -10,7 +10,7 @@ pcdir=$(dirname "$(find "$prefix" -name morvex.pc | head -n 1)")
 rm -rf "$work"
 mkdir -p "$work"
 cp "$recipe/Makefile" "$recipe/app.c" "$work/"
-make -C "$work" PKG_CONFIG_PATH="$pcdir" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags"
+PKG_CONFIG_PATH="$pcdir" make -C "$work" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags"
 out=$("$work/app")
 [ "$out" = "app: check passed" ] || { echo "got: $out"; exit 1; }
 cp "$work/app" "$work/app.changed"
