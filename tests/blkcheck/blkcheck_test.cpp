@@ -99,10 +99,10 @@ TEST(RecordScan, TellsExactWindowsFromMisfitsAndIgnoresTheRest) {
     bytes[1600 + 4] ^= 1;
     bytes[1600 + 12] = 1;        // first_pt set: not a record
     put_record(bytes, 100, 5);   // below 256: never a record
-    put_record(bytes, 3990, 6);  // does not fit in the file
+    put_record(bytes, 3984, 6);  // the file's last 16 bytes
     write_file(path, bytes);
     const auto w = scan(path, blkcheck::kScanChunk);
-    EXPECT_EQ(w.exact, std::vector<int32_t>{400});
+    EXPECT_EQ(w.exact, (std::vector<int32_t>{400, 3984}));
     EXPECT_EQ(w.misfit, std::vector<int32_t>{800});
 }
 
