@@ -19,7 +19,8 @@
 #   CHECK        block check function (default chksum32).
 #   USER_SIZE    bytes of user area (0 to 31000); defaults to the size that
 #                USER_STRING or USER_FILE needs, else 0.
-#   USER_STRING  text stored in the user area (at most 74 characters).
+#   USER_STRING  text stored in the user area (at most 74 characters, not
+#                beginning with uf=, c= or s=, which davod reads as switches).
 #   USER_FILE    file whose contents are stored in the user area (relative
 #                to the current source folder); a change of the file
 #                rebuilds the target.
@@ -97,6 +98,10 @@ function(morvex_protect target)
     string(LENGTH "${arg_USER_STRING}" len)
     if(len EQUAL 0 OR len GREATER 74)
       message(FATAL_ERROR "${where}: USER_STRING must hold 1 to 74 characters")
+    endif()
+    # davod reads on in its switch's value, and these would act as switches.
+    if(arg_USER_STRING MATCHES "^([uU][fF]|[cC]|[sS])=")
+      message(FATAL_ERROR "${where}: USER_STRING must not begin with uf=, c= or s=")
     endif()
     math(EXPR need "${len} + 1")
   endif()
