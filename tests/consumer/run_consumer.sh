@@ -14,25 +14,26 @@ cmake --build "$build" -j 2 >"$build.build.log" 2>&1 || { cat "$build.build.log"
 fail=0
 check() {  # target function expected-user-line
   prog="$build/$1"
-  out=$("$prog") || { echo "$1: exit code $? from the branded program: $out"; fail=1; return; }
+  out=$(timeout 120 "$prog") || { echo "$1: exit code $? from the branded program: $out"; fail=1; return; }
   expected="status 0: No error"
   [ -n "$3" ] && expected="$expected
 user data: $3"
   [ "$out" = "$expected" ] || { echo "$1: got [$out], expected [$expected]"; fail=1; }
   verdict=$("$blkcheck" "$prog" "/c=$2") || { echo "$1: blkcheck: $verdict"; fail=1; }
-  # A copy with one byte changed in its middle fails its check.
+  # A copy with its last byte changed fails its check.  (The last byte lies
+  # outside what the loader and a sanitizer runtime read, so the copy runs.)
   size=$(wc -c <"$prog")
   cp "$prog" "$prog.changed"
-  printf '\377' | dd of="$prog.changed" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
+  printf '\377' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
   if cmp -s "$prog" "$prog.changed"; then
-    printf '\376' | dd of="$prog.changed" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
+    printf '\376' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
   fi
-  if out=$("$prog.changed"); then
+  if out=$(timeout 120 "$prog.changed"); then
     echo "$1: changed copy passed its check"; fail=1
   fi
   [ "$(echo "$out" | head -n 1)" = "status -1: Check Value error" ] ||
     { echo "$1: changed copy: $out"; fail=1; }
-  echo "$1 ($2): ok"
+  echo "$1 ($2): checked"
 }
 check plain_crc32 crc32 ""
 check plain_chksum8 chksum8 ""

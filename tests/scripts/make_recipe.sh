@@ -11,14 +11,14 @@ rm -rf "$work"
 mkdir -p "$work"
 cp "$recipe/Makefile" "$recipe/app.c" "$work/"
 PKG_CONFIG_PATH="$pcdir" make -C "$work" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags"
-out=$("$work/app")
+out=$(timeout 120 "$work/app")
 [ "$out" = "app: check passed" ] || { echo "got: $out"; exit 1; }
 cp "$work/app" "$work/app.changed"
 size=$(wc -c <"$work/app")
-printf '\377' | dd of="$work/app.changed" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
+printf '\377' | dd of="$work/app.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
 cmp -s "$work/app" "$work/app.changed" &&
-  printf '\376' | dd of="$work/app.changed" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
-if out=$("$work/app.changed"); then
+  printf '\376' | dd of="$work/app.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+if out=$(timeout 120 "$work/app.changed"); then
   echo "changed copy passed: $out"
   exit 1
 fi
