@@ -16,6 +16,18 @@ install(TARGETS morvex ${morvex_tools} EXPORT MorvexTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/morvex.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The tools are branded files: `cmake --install --strip` would strip them
+# after branding and break their own checks.  Put the built files back.
+foreach(tool ${morvex_tools})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
+      message(STATUS \"Keeping the branded ${tool} unstripped: \${installed}\")
+      file(COPY_FILE \"$<TARGET_FILE:${tool}>\" \"\${installed}\")
+    endif()
+  ")
+endforeach()
+
 # CMake package.
 set(morvex_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Morvex)
 install(EXPORT MorvexTargets NAMESPACE Morvex:: DESTINATION ${morvex_cmake_dir})
