@@ -1,5 +1,5 @@
 
-/*  Sat Dec 12 13:22:16 2026  */ 
+/*  Sat Dec 12 13:50:35 2026  */ 
 
 int blk_user_data_size = 0;
 
