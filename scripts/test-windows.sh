@@ -13,8 +13,11 @@ cmake --build build-windows -j "$(nproc)"
 export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 [ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1 || true
-# One wine server for the whole run: tests that start while another one's
-# server shuts down could otherwise fail to start at all.
+# One wine server and its background services for the whole run, started
+# here with their output to /dev/null: started by a test, they would keep
+# its output pipe open, and test discovery would wait for them; tests that
+# start while a server shuts down could fail to start at all.
 wineserver -p
 trap 'wineserver -k || true' EXIT
+wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 ctest --test-dir build-windows --output-on-failure -j "$(nproc)"

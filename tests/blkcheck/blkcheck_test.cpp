@@ -16,7 +16,7 @@ using namespace morvex_test;
 
 namespace {
 
-const std::string kProgram = BLKCHECK_PROGRAM;
+const std::string kProgram = morvex_test::host_path(BLKCHECK_PROGRAM);
 
 #ifdef BLKCHECK_BRANDED
 constexpr bool kBranded = true;

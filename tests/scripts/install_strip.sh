@@ -7,8 +7,11 @@ set -eu
 run=${EMULATOR:-} exe=${EXE:-}
 rm -rf "$2"
 cmake --install "$1" --prefix "$2" --strip >/dev/null
+# The tools are named relative to their folder: a Windows tool reads a name
+# that begins with '/' as a switch.
+cd "$2/bin"
 for tool in hdrgen davod blkcheck; do
-  $run "$2/bin/blkcheck$exe" "$2/bin/$tool$exe"
+  $run "./blkcheck$exe" "$tool$exe"
 done
-out=$($run "$2/bin/blkcheck$exe" "$2/bin/blkcheck$exe")
+out=$($run "./blkcheck$exe" "blkcheck$exe")
 case $out in Warning*) echo "$out"; exit 1 ;; esac

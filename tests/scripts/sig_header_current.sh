@@ -11,6 +11,7 @@ rm -rf "$work"
 mkdir -p "$work"
 (cd "$work" && $run "$hdrgen" "$@" /o=fresh.h >/dev/null)
 sed 2d "$header" >"$work/committed"
-sed 2d "$work/fresh.h" >"$work/fresh"
+# A Windows hdrgen ends its lines with a carriage return too.
+sed 2d "$work/fresh.h" | tr -d '\r' >"$work/fresh"
 cmp "$work/committed" "$work/fresh" || { diff "$work/committed" "$work/fresh"; exit 1; }
 echo "$header matches hdrgen $*"

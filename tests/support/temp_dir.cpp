@@ -116,6 +116,10 @@ bool can_make_file_named(const std::string &name) {
     return false;
 }
 
+std::string host_path(const std::string &path) {
+    return std::filesystem::absolute(path).generic_string();
+}
+
 void make_dir(const std::string &path) {
     std::error_code ec;
     if (!std::filesystem::create_directory(path, ec) || ec) {

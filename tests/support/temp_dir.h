@@ -87,6 +87,10 @@ bool root_listing_shows(const std::string &path);
 // True when the file system takes name as a file name ("?" is none on Windows).
 bool can_make_file_named(const std::string &name);
 
+// path as this host's programs take it: absolute, with the drive on hosts
+// that have drives (a Windows program reads a leading '/' as a switch).
+std::string host_path(const std::string &path);
+
 // Makes the folder path (its parent must exist).
 void make_dir(const std::string &path);
 
