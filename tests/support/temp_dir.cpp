@@ -90,11 +90,15 @@ std::string from_root(const std::string &path) {
 }
 
 bool root_listing_shows(const std::string &path) {
-    const std::string rooted = from_root(path);
-    const size_t end = rooted.find_first_of("/\\", 1);
-    const std::string first = rooted.substr(1, end == std::string::npos ? end : end - 1);
+    const size_t sep = path.find_first_of("/\\");
+    if (sep == std::string::npos) {
+        return false;
+    }
+    const std::string root = path.substr(0, sep + 1);  // "/" or "C:/"
+    const size_t end = path.find_first_of("/\\", sep + 1);
+    const std::string first = path.substr(sep + 1, end == std::string::npos ? end : end - sep - 1);
     std::error_code ec;
-    for (auto it = std::filesystem::directory_iterator(rooted.substr(0, 1), ec);
+    for (auto it = std::filesystem::directory_iterator(root, ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         if (it->path().filename().string() == first) {
             return true;
