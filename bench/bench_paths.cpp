@@ -21,7 +21,7 @@ std::vector<Path> paths_of(const BlockFunction &f) {
         {"pclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ},
         {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX2},
         {"arm_crc32", BLK_CPU_ARM_CRC32},
-        {"vpclmulqdq_avx512", ~0U},
+        {"all", ~0U},
     };
     std::vector<Path> paths;
     for (const Level &level : levels) {

@@ -3,15 +3,17 @@
 //
 // crc32tab is the classic one-look-up-per-byte table.  The code that runs is
 // chosen once per process from the CPU's features:
-// - x86 with VPCLMULQDQ and AVX-512: carry-less multiply folding of four
-//   512-bit registers (x86/crc32_impl.h);
-// - x86 with PCLMULQDQ: the same folding with four 128-bit lanes;
+// - x86 with PCLMULQDQ: carry-less multiply folding of four 128-bit lanes
+//   (x86/crc32_impl.h);
 // - AArch64 with the CRC32 instructions, which use this polynomial
 //   (arm/crc32_impl.h);
 // - elsewhere slicing-by-8, eight table look-ups per 8 bytes.
-// The file check hands in blocks of 0 to 514 bytes, mostly 512; slicing-by-8
-// runs at about 1.3 cycles a byte there, PCLMULQDQ folding at about 0.15 and
-// the 512-bit folding at about 0.06 (see bench/ for the figures).
+// The file check hands in blocks of 0 to 514 bytes, mostly 512.  There,
+// slicing-by-8 takes about 1.3 cycles a byte and PCLMULQDQ folding about 0.12;
+// next to the reads of the file check, the whole check then costs about 3.2
+// and 1.1 times a plain read.  Folding 256- or 512-bit registers
+// (VPCLMULQDQ) is faster alone but was no faster next to the reads, and
+// slower in some runs, so it is not used.  Figures: bench/.
 #include <stddef.h>
 
 #include <atomic>

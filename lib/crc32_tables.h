@@ -487,12 +487,6 @@ constexpr uint64_t crc32_fold_256[2] = {0x0F1DA05AAULL, 0x15A546366ULL};
 constexpr uint64_t crc32_fold_384[2] = {0x03DB1ECDCULL, 0x174359406ULL};
 // Forward by 64 bytes.
 constexpr uint64_t crc32_fold_512[2] = {0x154442BD4ULL, 0x1C6E41596ULL};
-// Forward by 128 bytes.
-constexpr uint64_t crc32_fold_1024[2] = {0x1E88EF372ULL, 0x14A7FE880ULL};
-// Forward by 192 bytes.
-constexpr uint64_t crc32_fold_1536[2] = {0x1821D8BC0ULL, 0x12E958AC4ULL};
-// Forward by 256 bytes.
-constexpr uint64_t crc32_fold_2048[2] = {0x11542778AULL, 0x1322D1430ULL};
 // x^64 mod P, to reduce 96 bits to 64.
 constexpr uint64_t crc32_fold_x64 = 0x163CD6124ULL;
 // Barrett reduction of 64 bits to 32: P(x) and floor(x^64 / P(x)).

@@ -1,4 +1,8 @@
 // Byte sums in vector registers on x86, included by chksum8.cpp.
+//
+// Only the SSE2 form is used: in the file check, 256-bit forms (vpsadbw, or
+// vpmaddubsw into 16-bit lanes) and a 128-bit pmaddubsw form all cost as
+// much or more than this one next to the reads (bench/file_check_bench).
 #ifndef MORVEX_LIB_X86_CHKSUM8_IMPL_H
 #define MORVEX_LIB_X86_CHKSUM8_IMPL_H
 
@@ -39,54 +43,8 @@ __attribute__((target("sse2"))) unsigned long chksum8_x86_sse2(char *buf, int co
     return chksum8_tail(p, n, sum);
 }
 
-// pmaddubsw multiplies unsigned ones by the signed bytes and adds pairs into
-// 16-bit lanes; it runs on more execution ports than psadbw.  A 16-bit lane
-// gains at most 256 in magnitude per vector, so the lanes are widened to 32
-// bits (pmaddwd) at least every 64 vectors.
-__attribute__((target("avx2"))) unsigned long chksum8_x86_avx2(char *buf, int count,
-                                                               unsigned long value) {
-    if (count < 32) {
-        return chksum8_x86_sse2(buf, count, value);
-    }
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
-    size_t n = static_cast<size_t>(count);
-    const __m256i ones8 = _mm256_set1_epi8(1);
-    const __m256i ones16 = _mm256_set1_epi16(1);
-    __m256i total = _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(value)));
-    while (n >= 32) {
-        size_t vectors = n / 32 < 64 ? n / 32 : 64;
-        n -= vectors * 32;
-        __m256i a0 = _mm256_setzero_si256();
-        __m256i a1 = _mm256_setzero_si256();
-        for (; vectors >= 2; vectors -= 2, p += 64) {
-            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-            const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-            a0 = _mm256_add_epi16(a0, _mm256_maddubs_epi16(ones8, v0));
-            a1 = _mm256_add_epi16(a1, _mm256_maddubs_epi16(ones8, v1));
-        }
-        if (vectors > 0) {
-            const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-            a0 = _mm256_add_epi16(a0, _mm256_maddubs_epi16(ones8, v0));
-            p += 32;
-        }
-        total = _mm256_add_epi32(total, _mm256_madd_epi16(_mm256_add_epi16(a0, a1), ones16));
-    }
-    __m128i t = _mm_add_epi32(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
-    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0x4E));
-    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1));
-    // The last 0 to 31 bytes.
-    return chksum8_x86_sse2(reinterpret_cast<char *>(const_cast<unsigned char *>(p)),
-                            static_cast<int>(n), static_cast<uint32_t>(_mm_cvtsi128_si32(t)));
-}
-
 blk_check_fn chksum8_arch_select(uint32_t features) {
-    if (features & BLK_CPU_X86_AVX2) {
-        return chksum8_x86_avx2;
-    }
-    if (features & BLK_CPU_X86_SSE2) {
-        return chksum8_x86_sse2;
-    }
-    return nullptr;
+    return (features & BLK_CPU_X86_SSE2) ? chksum8_x86_sse2 : nullptr;
 }
 
 }  // namespace

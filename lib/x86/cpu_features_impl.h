@@ -7,9 +7,8 @@
 
 namespace {
 
-// XCR0 bits: SSE and AVX state; opmask, upper ZMM0-15 and ZMM16-31 state.
+// XCR0 bits: SSE and AVX register state.
 constexpr uint32_t kXcr0Avx = 0x06;
-constexpr uint32_t kXcr0Avx512 = 0xE6;
 
 uint32_t read_xcr0() {
     uint32_t eax = 0;
@@ -37,15 +36,13 @@ uint32_t blk_detect_cpu_features() {
     const bool avx = (c & (1U << 28)) != 0;
     const uint32_t xcr0 = osxsave ? read_xcr0() : 0;
     unsigned b7 = 0;
-    unsigned c7 = 0;
-    if (!__get_cpuid_count(7, 0, &a, &b7, &c7, &d)) {
+    if (!__get_cpuid_count(7, 0, &a, &b7, &c, &d)) {
         b7 = 0;
-        c7 = 0;
     }
 #if defined(_WIN32) && !defined(__clang__)
-    // GCC for Windows may spill 256- and 512-bit registers to stack slots it
-    // has not aligned (the Windows stack is only 16-byte aligned), so the
-    // wider paths stay unused there.
+    // GCC for Windows may spill 256-bit registers to stack slots it has not
+    // aligned (the Windows stack is only 16-byte aligned), so the AVX2 paths
+    // stay unused there.
     const bool wide_ok = false;
 #else
     const bool wide_ok = true;
@@ -53,12 +50,6 @@ uint32_t blk_detect_cpu_features() {
     if (wide_ok && avx && (xcr0 & kXcr0Avx) == kXcr0Avx) {
         if (b7 & (1U << 5)) {
             features |= BLK_CPU_X86_AVX2;
-        }
-        if (c7 & (1U << 10)) {
-            features |= BLK_CPU_X86_VPCLMULQDQ;
-        }
-        if ((b7 & (1U << 16)) && (xcr0 & kXcr0Avx512) == kXcr0Avx512) {
-            features |= BLK_CPU_X86_AVX512;
         }
     }
     return features;

@@ -14,19 +14,9 @@
 #ifndef MORVEX_LIB_X86_CRC32_IMPL_H
 #define MORVEX_LIB_X86_CRC32_IMPL_H
 
-// GCC 12 reports its own _mm512_undefined_epi32 in the AVX-512 intrinsics as
-// "may be used uninitialized"; the warning is located in its headers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
-#pragma GCC diagnostic pop
-#else
-#include <immintrin.h>
-#endif
 
 #define BLK_TARGET_PCLMUL __attribute__((target("sse2,pclmul")))
-#define BLK_TARGET_VPCLMUL_AVX512 __attribute__((target("pclmul,avx2,avx512f,vpclmulqdq")))
 
 namespace {
 
@@ -103,79 +93,9 @@ BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsign
     return crc32_x86_finish(x, p, n);
 }
 
-BLK_TARGET_VPCLMUL_AVX512 inline __m512i crc32_x86_constant512(const uint64_t (&k)[2]) {
-    return _mm512_broadcast_i32x4(crc32_x86_constant(k));
-}
-
-BLK_TARGET_VPCLMUL_AVX512 inline __m512i crc32_x86_fold512(__m512i x, __m512i k) {
-    return _mm512_xor_si512(_mm512_clmulepi64_epi128(x, k, 0x00),
-                            _mm512_clmulepi64_epi128(x, k, 0x11));
-}
-
-BLK_TARGET_VPCLMUL_AVX512 inline __m512i crc32_x86_load512(const unsigned char *p) {
-    return _mm512_loadu_si512(p);
-}
-
-// Four 512-bit registers of four lanes each, 256 bytes per step.
-BLK_TARGET_VPCLMUL_AVX512 unsigned long crc32_x86_vpclmulqdq_avx512(char *buf, int count,
-                                                                    unsigned long value) {
-    if (count < 64) {
-        return crc32_x86_pclmulqdq(buf, count, value);
-    }
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
-    size_t n = static_cast<size_t>(count);
-    const __m512i first = _mm512_maskz_set1_epi32(1, static_cast<int>(value));
-    __m512i x = _mm512_xor_si512(crc32_x86_load512(p), first);
-    p += 64;
-    n -= 64;
-    if (n >= 192) {
-        __m512i x1 = crc32_x86_load512(p);
-        __m512i x2 = crc32_x86_load512(p + 64);
-        __m512i x3 = crc32_x86_load512(p + 128);
-        p += 192;
-        n -= 192;
-        const __m512i k2048 = crc32_x86_constant512(crc32_fold_2048);
-        for (; n >= 256; n -= 256, p += 256) {
-            x = _mm512_xor_si512(crc32_x86_fold512(x, k2048), crc32_x86_load512(p));
-            x1 = _mm512_xor_si512(crc32_x86_fold512(x1, k2048), crc32_x86_load512(p + 64));
-            x2 = _mm512_xor_si512(crc32_x86_fold512(x2, k2048), crc32_x86_load512(p + 128));
-            x3 = _mm512_xor_si512(crc32_x86_fold512(x3, k2048), crc32_x86_load512(p + 192));
-        }
-        x = _mm512_ternarylogic_epi64(crc32_x86_fold512(x, crc32_x86_constant512(crc32_fold_1536)),
-                                      crc32_x86_fold512(x1, crc32_x86_constant512(crc32_fold_1024)),
-                                      crc32_x86_fold512(x2, crc32_x86_constant512(crc32_fold_512)),
-                                      0x96);
-        x = _mm512_xor_si512(x, x3);
-    }
-    const __m512i k512 = crc32_x86_constant512(crc32_fold_512);
-    for (; n >= 64; n -= 64, p += 64) {
-        x = _mm512_xor_si512(crc32_x86_fold512(x, k512), crc32_x86_load512(p));
-    }
-    // The four lanes into the last one: lanes 0, 1 and 2 move forward by 48,
-    // 32 and 16 bytes; lane 3 stays.
-    const __m512i k_lanes = _mm512_set_epi64(
-        0, 0, static_cast<long long>(crc32_fold_128[1]), static_cast<long long>(crc32_fold_128[0]),
-        static_cast<long long>(crc32_fold_256[1]), static_cast<long long>(crc32_fold_256[0]),
-        static_cast<long long>(crc32_fold_384[1]), static_cast<long long>(crc32_fold_384[0]));
-    const __m512i moved = _mm512_mask_blend_epi64(0xC0, crc32_x86_fold512(x, k_lanes), x);
-    const __m256i half =
-        _mm256_xor_si256(_mm512_castsi512_si256(moved), _mm512_extracti64x4_epi64(moved, 1));
-    const __m128i lane =
-        _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
-    return crc32_x86_finish(lane, p, n);
-}
-
 blk_check_fn crc32_arch_select(uint32_t features) {
     const uint32_t pclmul = BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ;
-    const uint32_t vpclmul512 =
-        pclmul | BLK_CPU_X86_AVX2 | BLK_CPU_X86_AVX512 | BLK_CPU_X86_VPCLMULQDQ;
-    if ((features & vpclmul512) == vpclmul512) {
-        return crc32_x86_vpclmulqdq_avx512;
-    }
-    if ((features & pclmul) == pclmul) {
-        return crc32_x86_pclmulqdq;
-    }
-    return nullptr;
+    return (features & pclmul) == pclmul ? crc32_x86_pclmulqdq : nullptr;
 }
 
 }  // namespace

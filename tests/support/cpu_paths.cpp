@@ -59,10 +59,9 @@ size_t expected_path_count(Fn fn, uint32_t features) {
     switch (fn) {
         case Fn::crc32:
             return 1 + has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ) +
-                   has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX2 |
-                                     BLK_CPU_X86_AVX512 | BLK_CPU_X86_VPCLMULQDQ) +
                    has(features, BLK_CPU_ARM_CRC32);
         case Fn::chksum8:
+            return 1 + has(features, BLK_CPU_X86_SSE2);
         case Fn::chksum32:
             return 1 + has(features, BLK_CPU_X86_SSE2) + has(features, BLK_CPU_X86_AVX2);
     }
