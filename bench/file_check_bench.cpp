@@ -6,7 +6,8 @@
 //   - the read-only loop: fopen, setvbuf(8000), fread of 512-byte blocks to
 //     the end;
 //   - calc_crc_file with stream buffer 8000 and each block check function
-//     (with --paths, also with each slower code path forced);
+//     (with --paths, also with each slower code path forced), and with a
+//     block function that does nothing, for the file check's own cost;
 //   - with --davod PATH, the brander branding a copy of the file end to end
 //     (signature search, computing pass, verifying pass), with each function.
 // Prints each variant's median time and its time relative to the read-only
@@ -126,6 +127,9 @@ bool read_only(const std::string &path) {
     free(cache);
     return ok && total > 0;
 }
+
+// A block function that reads nothing: what the file check costs without one.
+unsigned long no_check(char *, int, unsigned long value) { return value; }
 
 bool file_check(const std::string &path, blk_check_fn fn) {
     blkfunc = fn;
@@ -249,6 +253,8 @@ int main(int argc, char **argv) {
 
     std::vector<Variant> variants;
     add_variant(variants, "read-only", [&] { return read_only(path); });
+    add_variant(variants, "calc_crc_file no-op function",
+                [&path] { return file_check(path, no_check); });
     for (const auto &f : morvex_bench::kBlockFunctions) {
         const blk_check_fn fn = f.public_fn;
         add_variant(variants, std::string("calc_crc_file ") + f.name,
@@ -312,7 +318,7 @@ int main(int argc, char **argv) {
     std::printf("%ld MiB file, %d rounds, stream buffer %u, 512-byte reads\n", settings.size_mib,
                 settings.rounds, kStreamBuffer);
     std::printf("Ratios are to the read-only loop of the same round: median (min..max).\n");
-    std::printf("%-36s %9s %6s  %-22s %s\n", "", "median ms", "GB/s", "wall-time ratio",
+    std::printf("%-38s %9s %6s  %-22s %s\n", "", "median ms", "GB/s", "wall-time ratio",
                 "processor-time ratio");
     const auto range = [](const std::vector<double> &r) {
         char text[64];
@@ -322,7 +328,7 @@ int main(int argc, char **argv) {
     };
     for (const auto &v : variants) {
         const double t = median(v.seconds);
-        std::printf("%-36s %9.1f %6.2f  %-22s %s\n", v.name.c_str(), t * 1e3,
+        std::printf("%-38s %9.1f %6.2f  %-22s %s\n", v.name.c_str(), t * 1e3,
                     static_cast<double>(size) / t / 1e9, range(v.ratios).c_str(),
                     range(v.cpu_ratios).c_str());
     }

@@ -487,6 +487,40 @@ constexpr uint64_t crc32_fold_256[2] = {0x0F1DA05AAULL, 0x15A546366ULL};
 constexpr uint64_t crc32_fold_384[2] = {0x03DB1ECDCULL, 0x174359406ULL};
 // Forward by 64 bytes.
 constexpr uint64_t crc32_fold_512[2] = {0x154442BD4ULL, 0x1C6E41596ULL};
+// The incoming register, as the low 32 bits of the first 16-byte lane of m
+// bytes (m = 64, 80, ..., 512), moved forward to the last lane: entry
+// (m - 64) / 16 is x^(8m - 96) mod P.
+constexpr uint64_t crc32_lane_shift[29] = {
+    0x03DB1ECDCULL,
+    0x154442BD4ULL,
+    0x1C7569E54ULL,
+    0x0DF068DC2ULL,
+    0x1EA89367EULL,
+    0x1E88EF372ULL,
+    0x1FDC60A7CULL,
+    0x0E3543BE0ULL,
+    0x1816AB61CULL,
+    0x1821D8BC0ULL,
+    0x1B35ADB0EULL,
+    0x19159BB02ULL,
+    0x1DB06F64CULL,
+    0x11542778AULL,
+    0x0A749E894ULL,
+    0x1F7228078ULL,
+    0x032B0733CULL,
+    0x00E9BD5CCULL,
+    0x1AD568056ULL,
+    0x11E6A95A2ULL,
+    0x07EAED122ULL,
+    0x1F79525B0ULL,
+    0x150FC8004ULL,
+    0x04B700AA8ULL,
+    0x13484EFDCULL,
+    0x0AD0D2BB2ULL,
+    0x144C76D92ULL,
+    0x119ADC226ULL,
+    0x0398E2FF2ULL,
+};
 // x^64 mod P, to reduce 96 bits to 64.
 constexpr uint64_t crc32_fold_x64 = 0x163CD6124ULL;
 // Barrett reduction of 64 bits to 32: P(x) and floor(x^64 / P(x)).

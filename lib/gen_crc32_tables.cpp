@@ -118,6 +118,16 @@ int main(int argc, char **argv) {
         print_fold(name, d, what);
     }
     std::printf(
+        "// The incoming register, as the low 32 bits of the first 16-byte lane of m\n"
+        "// bytes (m = 64, 80, ..., 512), moved forward to the last lane: entry\n"
+        "// (m - 64) / 16 is x^(8m - 96) mod P.\n"
+        "constexpr uint64_t crc32_lane_shift[29] = {\n");
+    for (unsigned m = 64; m <= 512; m += 16) {
+        std::printf("    0x%09llXULL,\n",
+                    static_cast<unsigned long long>(fold_constant(8 * m - 96)));
+    }
+    std::printf("};\n");
+    std::printf(
         "// x^64 mod P, to reduce 96 bits to 64.\n"
         "constexpr uint64_t crc32_fold_x64 = 0x%09llXULL;\n"
         "// Barrett reduction of 64 bits to 32: P(x) and floor(x^64 / P(x)).\n"

@@ -6,8 +6,8 @@
 // (exclusive-or) to the data d bits further on.  Several independent lanes
 // hide the multiplier's latency; at the end the lanes are folded into one,
 // reduced to 64 bits and then to the 32-bit register by Barrett reduction.
-// The incoming register is added to the first 32 bits of data.  Lengths below
-// 64 bytes, and the last 0 to 15 bytes, go through slicing-by-8.
+// Lengths below 64 bytes, and the last 0 to 15 bytes, go through
+// slicing-by-8.
 //
 // Each function carries its own target attribute, so the rest of the library
 // is compiled for the baseline CPU.
@@ -52,16 +52,6 @@ BLK_TARGET_PCLMUL inline uint32_t crc32_x86_reduce(__m128i x) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
 }
 
-// Folds the 16-byte blocks that follow into x, reduces, and finishes the
-// last 0 to 15 bytes.
-BLK_TARGET_PCLMUL inline uint32_t crc32_x86_finish(__m128i x, const unsigned char *p, size_t n) {
-    const __m128i k128 = crc32_x86_constant(crc32_fold_128);
-    for (; n >= 16; n -= 16, p += 16) {
-        x = _mm_xor_si128(crc32_x86_fold(x, k128), crc32_x86_load(p));
-    }
-    return crc32_slice8_update(p, n, crc32_x86_reduce(x));
-}
-
 // Four 128-bit lanes, 64 bytes per step.
 BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsigned long value) {
     const uint32_t crc = static_cast<uint32_t>(value);
@@ -72,7 +62,18 @@ BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsign
     }
     const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
     size_t n = static_cast<size_t>(count);
-    __m128i x0 = _mm_xor_si128(crc32_x86_load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    const size_t folded = n & ~static_cast<size_t>(15);
+    // The incoming register belongs in the first 32 bits of data.  Up to 512
+    // folded bytes, the file check's block size, it is instead moved straight
+    // to the last lane by one multiplication at the end, which keeps it off
+    // the chain of dependent folds that links each call to the next: that
+    // chain, not the multiplier's throughput, paced the file check.
+    const __m128i incoming = _mm_cvtsi32_si128(static_cast<int>(crc));
+    const bool late = folded <= 512;
+    __m128i x0 = crc32_x86_load(p);
+    if (!late) {
+        x0 = _mm_xor_si128(x0, incoming);
+    }
     __m128i x1 = crc32_x86_load(p + 16);
     __m128i x2 = crc32_x86_load(p + 32);
     __m128i x3 = crc32_x86_load(p + 48);
@@ -86,11 +87,22 @@ BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsign
         x3 = _mm_xor_si128(crc32_x86_fold(x3, k512), crc32_x86_load(p + 48));
     }
     // The lanes into one, each moved to the position of the last.
-    const __m128i x =
+    __m128i x =
         _mm_xor_si128(_mm_xor_si128(crc32_x86_fold(x0, crc32_x86_constant(crc32_fold_384)),
                                     crc32_x86_fold(x1, crc32_x86_constant(crc32_fold_256))),
                       _mm_xor_si128(crc32_x86_fold(x2, crc32_x86_constant(crc32_fold_128)), x3));
-    return crc32_x86_finish(x, p, n);
+    const __m128i k128 = crc32_x86_constant(crc32_fold_128);
+    for (; n >= 16; n -= 16, p += 16) {
+        x = _mm_xor_si128(crc32_x86_fold(x, k128), crc32_x86_load(p));
+    }
+    if (late) {
+        const __m128i k =
+            _mm_set_epi64x(0, static_cast<long long>(crc32_lane_shift[(folded - 64) / 16]));
+        x = _mm_xor_si128(x, _mm_clmulepi64_si128(incoming, k, 0x00));
+    }
+    const uint32_t folded_crc = crc32_x86_reduce(x);
+    // The last 0 to 15 bytes.
+    return n == 0 ? folded_crc : crc32_slice8_update(p, n, folded_crc);
 }
 
 blk_check_fn crc32_arch_select(uint32_t features) {

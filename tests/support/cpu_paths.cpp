@@ -61,7 +61,6 @@ size_t expected_path_count(Fn fn, uint32_t features) {
             return 1 + has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ) +
                    has(features, BLK_CPU_ARM_CRC32);
         case Fn::chksum8:
-            return 1 + has(features, BLK_CPU_X86_SSE2);
         case Fn::chksum32:
             return 1 + has(features, BLK_CPU_X86_SSE2) + has(features, BLK_CPU_X86_AVX2);
     }
