@@ -39,16 +39,18 @@ unsigned long chksum32_portable(char *buf, int count, unsigned long value) {
     }
     const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
     size_t n = static_cast<size_t>(count);
+    // The running value joins at the end (see x86/chksum32_impl.h).
+    uint32_t s0 = 0;
     uint32_t s1 = 0;
     uint32_t s2 = 0;
     uint32_t s3 = 0;
     for (; n >= 16; n -= 16, p += 16) {
-        sum += blk_load_le32(p);
+        s0 += blk_load_le32(p);
         s1 += blk_load_le32(p + 4);
         s2 += blk_load_le32(p + 8);
         s3 += blk_load_le32(p + 12);
     }
-    return chksum32_words(p, n, sum + s1 + s2 + s3);
+    return chksum32_words(p, n, sum + (s0 + s1 + s2 + s3));
 }
 
 }  // namespace

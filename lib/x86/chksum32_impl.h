@@ -21,7 +21,9 @@ __attribute__((target("sse2"))) unsigned long chksum32_x86_sse2(char *buf, int c
     }
     const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
     size_t n = static_cast<size_t>(count);
-    __m128i a0 = _mm_cvtsi32_si128(static_cast<int>(sum));
+    // The running value is added at the end, so that the next call, which
+    // needs it, does not wait for every addition of this one.
+    __m128i a0 = _mm_setzero_si128();
     __m128i a1 = _mm_setzero_si128();
     for (; n >= 32; n -= 32, p += 32) {
         a0 = _mm_add_epi32(a0, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
@@ -32,7 +34,7 @@ __attribute__((target("sse2"))) unsigned long chksum32_x86_sse2(char *buf, int c
         n -= 16;
         p += 16;
     }
-    return chksum32_words(p, n, chksum32_x86_hsum(_mm_add_epi32(a0, a1)));
+    return chksum32_words(p, n, sum + chksum32_x86_hsum(_mm_add_epi32(a0, a1)));
 }
 
 __attribute__((target("avx2"))) unsigned long chksum32_x86_avx2(char *buf, int count,
@@ -43,7 +45,7 @@ __attribute__((target("avx2"))) unsigned long chksum32_x86_avx2(char *buf, int c
     }
     const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
     size_t n = static_cast<size_t>(count);
-    __m256i a0 = _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(sum)));
+    __m256i a0 = _mm256_setzero_si256();
     __m256i a1 = _mm256_setzero_si256();
     for (; n >= 64; n -= 64, p += 64) {
         a0 = _mm256_add_epi32(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
@@ -61,7 +63,7 @@ __attribute__((target("avx2"))) unsigned long chksum32_x86_avx2(char *buf, int c
         n -= 16;
         p += 16;
     }
-    return chksum32_words(p, n, chksum32_x86_hsum(a));
+    return chksum32_words(p, n, sum + chksum32_x86_hsum(a));
 }
 
 blk_check_fn chksum32_arch_select(uint32_t features) {

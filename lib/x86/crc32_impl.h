@@ -33,6 +33,19 @@ BLK_TARGET_PCLMUL inline __m128i crc32_x86_load(const unsigned char *p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
 
+// Barrett reduction of the 64-bit value in the low half of x (bits 0-31 the
+// higher-order part) to the 32-bit register.
+BLK_TARGET_PCLMUL inline uint32_t crc32_x86_barrett(__m128i x) {
+    const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
+    // quotient = floor(high 32 bits * mu), remainder = x + quotient * P.
+    const __m128i pm = _mm_set_epi64x(static_cast<long long>(crc32_barrett_mu),
+                                      static_cast<long long>(crc32_barrett_poly));
+    __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x, low32), pm, 0x10);
+    q = _mm_clmulepi64_si128(_mm_and_si128(q, low32), pm, 0x00);
+    x = _mm_xor_si128(x, q);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
+}
+
 // The 32-bit register whose CRC state the 128-bit remainder x stands for.
 BLK_TARGET_PCLMUL inline uint32_t crc32_x86_reduce(__m128i x) {
     const __m128i low32 = _mm_set_epi32(0, -1, 0, -1);
@@ -43,13 +56,7 @@ BLK_TARGET_PCLMUL inline uint32_t crc32_x86_reduce(__m128i x) {
     const __m128i k64 = _mm_set_epi64x(0, static_cast<long long>(crc32_fold_x64));
     x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, low32), k64, 0x00),
                       _mm_srli_si128(x, 4));
-    // Barrett: quotient = floor(high 32 bits * mu), remainder = x + quotient * P.
-    const __m128i pm = _mm_set_epi64x(static_cast<long long>(crc32_barrett_mu),
-                                      static_cast<long long>(crc32_barrett_poly));
-    __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x, low32), pm, 0x10);
-    q = _mm_clmulepi64_si128(_mm_and_si128(q, low32), pm, 0x00);
-    x = _mm_xor_si128(x, q);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x, 4)));
+    return crc32_x86_barrett(x);
 }
 
 // Four 128-bit lanes, 64 bytes per step.
@@ -64,10 +71,12 @@ BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsign
     size_t n = static_cast<size_t>(count);
     const size_t folded = n & ~static_cast<size_t>(15);
     // The incoming register belongs in the first 32 bits of data.  Up to 512
-    // folded bytes, the file check's block size, it is instead moved straight
-    // to the last lane by one multiplication at the end, which keeps it off
-    // the chain of dependent folds that links each call to the next: that
-    // chain, not the multiplier's throughput, paced the file check.
+    // folded bytes, the file check's block size, the data are folded from 0
+    // instead and the incoming register, moved over as many zero bytes by one
+    // multiplication and a Barrett reduction, is added to the result.  This
+    // keeps the chain of dependent steps that links each call to the next
+    // short: that chain, more than the multiplier's throughput, paced the
+    // file check.
     const __m128i incoming = _mm_cvtsi32_si128(static_cast<int>(crc));
     const bool late = folded <= 512;
     __m128i x0 = crc32_x86_load(p);
