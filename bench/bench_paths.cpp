@@ -19,7 +19,8 @@ std::vector<Path> paths_of(const BlockFunction &f) {
         {"portable", 0},
         {"sse2", BLK_CPU_X86_SSE2},
         {"pclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ},
-        {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX2},
+        {"avx", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX},
+        {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2},
         {"arm_crc32", BLK_CPU_ARM_CRC32},
         {"all", ~0U},
     };

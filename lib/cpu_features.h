@@ -31,7 +31,9 @@ extern "C" {
 // Feature bits.  A path is used only when all the bits it needs are set.
 #define BLK_CPU_X86_SSE2 (1U << 0)
 #define BLK_CPU_X86_PCLMULQDQ (1U << 1)
-#define BLK_CPU_X86_AVX2 (1U << 2)  // with the OS saving the 256-bit registers
+// AVX and AVX2 count only where the OS saves the 256-bit registers.
+#define BLK_CPU_X86_AVX (1U << 2)
+#define BLK_CPU_X86_AVX2 (1U << 3)
 #define BLK_CPU_ARM_CRC32 (1U << 8)
 // Set once the features have been looked up, so that 0 never means "not yet".
 #define BLK_CPU_CHECKED (1U << 31)

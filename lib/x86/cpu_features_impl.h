@@ -41,13 +41,14 @@ uint32_t blk_detect_cpu_features() {
     }
 #if defined(_WIN32) && !defined(__clang__)
     // GCC for Windows may spill 256-bit registers to stack slots it has not
-    // aligned (the Windows stack is only 16-byte aligned), so the AVX2 paths
-    // stay unused there.
+    // aligned (the Windows stack is only 16-byte aligned), so the AVX and
+    // AVX2 paths stay unused there.
     const bool wide_ok = false;
 #else
     const bool wide_ok = true;
 #endif
     if (wide_ok && avx && (xcr0 & kXcr0Avx) == kXcr0Avx) {
+        features |= BLK_CPU_X86_AVX;
         if (b7 & (1U << 5)) {
             features |= BLK_CPU_X86_AVX2;
         }

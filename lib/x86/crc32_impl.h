@@ -59,8 +59,11 @@ BLK_TARGET_PCLMUL inline uint32_t crc32_x86_reduce(__m128i x) {
     return crc32_x86_barrett(x);
 }
 
-// Four 128-bit lanes, 64 bytes per step.
-BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsigned long value) {
+// Four 128-bit lanes, 64 bytes per step.  Compiled twice: with the SSE
+// encoding, and with the AVX encoding, whose three-operand forms save the
+// register copies that every fold needs otherwise.
+BLK_TARGET_PCLMUL __attribute__((always_inline)) inline unsigned long crc32_x86_pclmul_lanes(
+    char *buf, int count, unsigned long value) {
     const uint32_t crc = static_cast<uint32_t>(value);
     if (count < 64) {
         return count <= 0 ? crc
@@ -114,8 +117,20 @@ BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsign
     return n == 0 ? folded_crc : crc32_slice8_update(p, n, folded_crc);
 }
 
+BLK_TARGET_PCLMUL unsigned long crc32_x86_pclmulqdq(char *buf, int count, unsigned long value) {
+    return crc32_x86_pclmul_lanes(buf, count, value);
+}
+
+__attribute__((target("avx,pclmul"))) unsigned long crc32_x86_pclmulqdq_avx(char *buf, int count,
+                                                                            unsigned long value) {
+    return crc32_x86_pclmul_lanes(buf, count, value);
+}
+
 blk_check_fn crc32_arch_select(uint32_t features) {
     const uint32_t pclmul = BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ;
+    if ((features & (pclmul | BLK_CPU_X86_AVX)) == (pclmul | BLK_CPU_X86_AVX)) {
+        return crc32_x86_pclmulqdq_avx;
+    }
     return (features & pclmul) == pclmul ? crc32_x86_pclmulqdq : nullptr;
 }
 

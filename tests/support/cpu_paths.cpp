@@ -16,7 +16,8 @@ std::vector<CpuLevel> cpu_levels() {
         {"portable", 0},
         {"sse2", BLK_CPU_X86_SSE2},
         {"pclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ},
-        {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX2},
+        {"avx", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX},
+        {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2},
         {"arm_crc32", BLK_CPU_ARM_CRC32},
         {"all", ~0U},
     };
@@ -59,6 +60,7 @@ size_t expected_path_count(Fn fn, uint32_t features) {
     switch (fn) {
         case Fn::crc32:
             return 1 + has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ) +
+                   has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX) +
                    has(features, BLK_CPU_ARM_CRC32);
         case Fn::chksum8:
         case Fn::chksum32:
