@@ -3,17 +3,17 @@
 //
 // crc32tab is the classic one-look-up-per-byte table.  The code that runs is
 // chosen once per process from the CPU's features:
-// - x86 with PCLMULQDQ: carry-less multiply folding of four 128-bit lanes
-//   (x86/crc32_impl.h);
+// - x86 with PCLMULQDQ: carry-less multiply folding of four 128-bit lanes, in
+//   the AVX encoding where the CPU has AVX (x86/crc32_impl.h);
 // - AArch64 with the CRC32 instructions, which use this polynomial
 //   (arm/crc32_impl.h);
 // - elsewhere slicing-by-8, eight table look-ups per 8 bytes.
-// The file check hands in blocks of 0 to 514 bytes, mostly 512.  There,
-// slicing-by-8 takes about 1.3 cycles a byte and PCLMULQDQ folding about 0.12;
-// next to the reads of the file check, the whole check then costs about 3.2
-// and 1.1 times a plain read.  Folding 256- or 512-bit registers
-// (VPCLMULQDQ) is faster alone but was no faster next to the reads, and
-// slower in some runs, so it is not used.  Figures: bench/.
+// The file check hands in blocks of 0 to 514 bytes, mostly 512.  On 512-byte
+// blocks the one-byte-at-a-time loop takes about 6 cycles a byte, slicing-by-8
+// about 1.1 and the folding about 0.1; next to the file check's reads the
+// whole check then takes about 3.2 and 1.1 to 1.2 times a plain read.
+// Folding 256- or 512-bit registers (VPCLMULQDQ) is twice as fast alone but
+// was no faster next to the reads, so it is not used.  Figures: bench/.
 #include <stddef.h>
 
 #include <atomic>
