@@ -21,6 +21,8 @@ std::vector<Path> paths_of(const BlockFunction &f) {
         {"pclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ},
         {"avx", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX},
         {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2},
+        {"vpclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX |
+                           BLK_CPU_X86_AVX2 | BLK_CPU_X86_VPCLMULQDQ},
         {"arm_crc32", BLK_CPU_ARM_CRC32},
         {"all", ~0U},
     };

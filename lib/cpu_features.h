@@ -34,6 +34,7 @@ extern "C" {
 // AVX and AVX2 count only where the OS saves the 256-bit registers.
 #define BLK_CPU_X86_AVX (1U << 2)
 #define BLK_CPU_X86_AVX2 (1U << 3)
+#define BLK_CPU_X86_VPCLMULQDQ (1U << 4)  // the 256-bit carry-less multiply
 #define BLK_CPU_ARM_CRC32 (1U << 8)
 // Set once the features have been looked up, so that 0 never means "not yet".
 #define BLK_CPU_CHECKED (1U << 31)

@@ -487,6 +487,10 @@ constexpr uint64_t crc32_fold_256[2] = {0x0F1DA05AAULL, 0x15A546366ULL};
 constexpr uint64_t crc32_fold_384[2] = {0x03DB1ECDCULL, 0x174359406ULL};
 // Forward by 64 bytes.
 constexpr uint64_t crc32_fold_512[2] = {0x154442BD4ULL, 0x1C6E41596ULL};
+// Forward by 96 bytes.
+constexpr uint64_t crc32_fold_768[2] = {0x0DF068DC2ULL, 0x18CB44E58ULL};
+// Forward by 128 bytes.
+constexpr uint64_t crc32_fold_1024[2] = {0x1E88EF372ULL, 0x14A7FE880ULL};
 // The incoming register, as the low 32 bits of the first 16-byte lane of m
 // bytes (m = 64, 80, ..., 512), moved forward to the last lane: entry
 // (m - 64) / 16 is x^(8m - 96) mod P.

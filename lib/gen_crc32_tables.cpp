@@ -109,7 +109,7 @@ int main(int argc, char **argv) {
         "// Carry-less multiply folding.  Folding a 128-bit lane forward by d bits\n"
         "// multiplies its low half by the first constant of crc32_fold_<d>\n"
         "// (x^(d+32) mod P) and its high half by the second (x^(d-32) mod P).\n");
-    const unsigned distances[] = {128, 256, 384, 512};
+    const unsigned distances[] = {128, 256, 384, 512, 768, 1024};
     for (unsigned d : distances) {
         char name[40];
         char what[80];

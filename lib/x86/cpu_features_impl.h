@@ -36,8 +36,10 @@ uint32_t blk_detect_cpu_features() {
     const bool avx = (c & (1U << 28)) != 0;
     const uint32_t xcr0 = osxsave ? read_xcr0() : 0;
     unsigned b7 = 0;
-    if (!__get_cpuid_count(7, 0, &a, &b7, &c, &d)) {
+    unsigned c7 = 0;
+    if (!__get_cpuid_count(7, 0, &a, &b7, &c7, &d)) {
         b7 = 0;
+        c7 = 0;
     }
 #if defined(_WIN32) && !defined(__clang__)
     // GCC for Windows may spill 256-bit registers to stack slots it has not
@@ -51,6 +53,9 @@ uint32_t blk_detect_cpu_features() {
         features |= BLK_CPU_X86_AVX;
         if (b7 & (1U << 5)) {
             features |= BLK_CPU_X86_AVX2;
+        }
+        if (c7 & (1U << 10)) {
+            features |= BLK_CPU_X86_VPCLMULQDQ;
         }
     }
     return features;

@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #define BLK_TARGET_PCLMUL __attribute__((target("sse2,pclmul")))
+#define BLK_TARGET_VPCLMUL __attribute__((target("pclmul,avx2,vpclmulqdq")))
 
 namespace {
 
@@ -74,12 +75,11 @@ BLK_TARGET_PCLMUL __attribute__((always_inline)) inline unsigned long crc32_x86_
     size_t n = static_cast<size_t>(count);
     const size_t folded = n & ~static_cast<size_t>(15);
     // The incoming register belongs in the first 32 bits of data.  Up to 512
-    // folded bytes, the file check's block size, the data are folded from 0
-    // instead and the incoming register, moved over as many zero bytes by one
-    // multiplication and a Barrett reduction, is added to the result.  This
-    // keeps the chain of dependent steps that links each call to the next
-    // short: that chain, more than the multiplier's throughput, paced the
-    // file check.
+    // folded bytes, the file check's block size, the data are folded without
+    // it, and it is moved straight to the last lane by one multiplication
+    // (crc32_lane_shift) just before the reduction.  This keeps it off the
+    // chain of dependent folds that links each call to the next: that chain,
+    // more than the multiplier's throughput, paced the file check.
     const __m128i incoming = _mm_cvtsi32_si128(static_cast<int>(crc));
     const bool late = folded <= 512;
     __m128i x0 = crc32_x86_load(p);
@@ -126,8 +126,86 @@ __attribute__((target("avx,pclmul"))) unsigned long crc32_x86_pclmulqdq_avx(char
     return crc32_x86_pclmul_lanes(buf, count, value);
 }
 
+BLK_TARGET_VPCLMUL inline __m256i crc32_x86_constant256(const uint64_t (&k)[2]) {
+    return _mm256_set_epi64x(static_cast<long long>(k[1]), static_cast<long long>(k[0]),
+                             static_cast<long long>(k[1]), static_cast<long long>(k[0]));
+}
+
+// Both lanes of x moved forward by the distance that k stands for.
+BLK_TARGET_VPCLMUL inline __m256i crc32_x86_fold256(__m256i x, __m256i k) {
+    return _mm256_xor_si256(_mm256_clmulepi64_epi128(x, k, 0x00),
+                            _mm256_clmulepi64_epi128(x, k, 0x11));
+}
+
+BLK_TARGET_VPCLMUL inline __m256i crc32_x86_load256(const unsigned char *p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+// Four 256-bit registers of two lanes each, 128 bytes per step: half the
+// multiplier instructions of the 128-bit form.  Its 32-byte loads also match
+// the stores of the memcpy that fread fills the block with; 64-byte loads
+// (512-bit registers) straddle two such stores and measured far slower.
+BLK_TARGET_VPCLMUL unsigned long crc32_x86_vpclmulqdq(char *buf, int count, unsigned long value) {
+    if (count < 128) {
+        return crc32_x86_pclmulqdq_avx(buf, count, value);
+    }
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
+    size_t n = static_cast<size_t>(count);
+    const size_t folded = n & ~static_cast<size_t>(15);
+    // As in the 128-bit form: up to 512 folded bytes the incoming register
+    // joins at the end.
+    const __m128i incoming = _mm_cvtsi32_si128(static_cast<int>(value));
+    const bool late = folded <= 512;
+    __m256i x0 = crc32_x86_load256(p);
+    if (!late) {
+        x0 = _mm256_xor_si256(x0, _mm256_zextsi128_si256(incoming));
+    }
+    __m256i x1 = crc32_x86_load256(p + 32);
+    __m256i x2 = crc32_x86_load256(p + 64);
+    __m256i x3 = crc32_x86_load256(p + 96);
+    p += 128;
+    n -= 128;
+    const __m256i k1024 = crc32_x86_constant256(crc32_fold_1024);
+    for (; n >= 128; n -= 128, p += 128) {
+        x0 = _mm256_xor_si256(crc32_x86_fold256(x0, k1024), crc32_x86_load256(p));
+        x1 = _mm256_xor_si256(crc32_x86_fold256(x1, k1024), crc32_x86_load256(p + 32));
+        x2 = _mm256_xor_si256(crc32_x86_fold256(x2, k1024), crc32_x86_load256(p + 64));
+        x3 = _mm256_xor_si256(crc32_x86_fold256(x3, k1024), crc32_x86_load256(p + 96));
+    }
+    // The registers into one, each moved to the position of the last.
+    __m256i y = _mm256_xor_si256(
+        _mm256_xor_si256(crc32_x86_fold256(x0, crc32_x86_constant256(crc32_fold_768)),
+                         crc32_x86_fold256(x1, crc32_x86_constant256(crc32_fold_512))),
+        _mm256_xor_si256(crc32_x86_fold256(x2, crc32_x86_constant256(crc32_fold_256)), x3));
+    const __m256i k256 = crc32_x86_constant256(crc32_fold_256);
+    for (; n >= 32; n -= 32, p += 32) {
+        y = _mm256_xor_si256(crc32_x86_fold256(y, k256), crc32_x86_load256(p));
+    }
+    // Its two lanes into the last one.
+    const __m128i k128 = crc32_x86_constant(crc32_fold_128);
+    __m128i x = _mm_xor_si128(crc32_x86_fold(_mm256_castsi256_si128(y), k128),
+                              _mm256_extracti128_si256(y, 1));
+    if (n >= 16) {
+        x = _mm_xor_si128(crc32_x86_fold(x, k128), crc32_x86_load(p));
+        n -= 16;
+        p += 16;
+    }
+    if (late) {
+        const __m128i k =
+            _mm_set_epi64x(0, static_cast<long long>(crc32_lane_shift[(folded - 64) / 16]));
+        x = _mm_xor_si128(x, _mm_clmulepi64_si128(incoming, k, 0x00));
+    }
+    const uint32_t folded_crc = crc32_x86_reduce(x);
+    // The last 0 to 15 bytes.
+    return n == 0 ? folded_crc : crc32_slice8_update(p, n, folded_crc);
+}
+
 blk_check_fn crc32_arch_select(uint32_t features) {
     const uint32_t pclmul = BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ;
+    const uint32_t vpclmul = pclmul | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2 | BLK_CPU_X86_VPCLMULQDQ;
+    if ((features & vpclmul) == vpclmul) {
+        return crc32_x86_vpclmulqdq;
+    }
     if ((features & (pclmul | BLK_CPU_X86_AVX)) == (pclmul | BLK_CPU_X86_AVX)) {
         return crc32_x86_pclmulqdq_avx;
     }

@@ -18,6 +18,8 @@ std::vector<CpuLevel> cpu_levels() {
         {"pclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ},
         {"avx", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX},
         {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2},
+        {"vpclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX |
+                           BLK_CPU_X86_AVX2 | BLK_CPU_X86_VPCLMULQDQ},
         {"arm_crc32", BLK_CPU_ARM_CRC32},
         {"all", ~0U},
     };
@@ -61,6 +63,8 @@ size_t expected_path_count(Fn fn, uint32_t features) {
         case Fn::crc32:
             return 1 + has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ) +
                    has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX) +
+                   has(features, BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX |
+                                     BLK_CPU_X86_AVX2 | BLK_CPU_X86_VPCLMULQDQ) +
                    has(features, BLK_CPU_ARM_CRC32);
         case Fn::chksum8:
         case Fn::chksum32:
