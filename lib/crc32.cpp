@@ -3,17 +3,20 @@
 //
 // crc32tab is the classic one-look-up-per-byte table.  The code that runs is
 // chosen once per process from the CPU's features:
-// - x86 with PCLMULQDQ: carry-less multiply folding of four 128-bit lanes, in
-//   the AVX encoding where the CPU has AVX (x86/crc32_impl.h);
+// - x86 with VPCLMULQDQ and AVX2: carry-less multiply folding of four 256-bit
+//   registers, two 128-bit lanes each (x86/crc32_impl.h);
+// - x86 with PCLMULQDQ: the same with four 128-bit lanes, in the AVX encoding
+//   where the CPU has AVX;
 // - AArch64 with the CRC32 instructions, which use this polynomial
 //   (arm/crc32_impl.h);
 // - elsewhere slicing-by-8, eight table look-ups per 8 bytes.
 // The file check hands in blocks of 0 to 514 bytes, mostly 512.  On 512-byte
 // blocks the one-byte-at-a-time loop takes about 6 cycles a byte, slicing-by-8
-// about 1.1 and the folding about 0.1; next to the file check's reads the
-// whole check then takes about 3.2 and 1.1 to 1.2 times a plain read.
-// Folding 256- or 512-bit registers (VPCLMULQDQ) is twice as fast alone but
-// was no faster next to the reads, so it is not used.  Figures: bench/.
+// about 1.1, 128-bit folding about 0.12 and 256-bit folding about 0.06; next
+// to the file check's reads the whole check then takes about 3.2, 1.15 and
+// 1.05 to 1.1 times a plain read.  Folding 512-bit registers is faster alone
+// but far slower there (its 64-byte loads straddle the 32-byte stores with
+// which fread fills the block), so it is not used.  Figures: bench/.
 #include <stddef.h>
 
 #include <atomic>

@@ -9,8 +9,9 @@
 // Lengths below 64 bytes, and the last 0 to 15 bytes, go through
 // slicing-by-8.
 //
-// Each function carries its own target attribute, so the rest of the library
-// is compiled for the baseline CPU.
+// Up to 512 folded bytes the incoming register joins only at the end (see
+// crc32_x86_pclmul_lanes).  Each function carries its own target attribute,
+// so the rest of the library is compiled for the baseline CPU.
 #ifndef MORVEX_LIB_X86_CRC32_IMPL_H
 #define MORVEX_LIB_X86_CRC32_IMPL_H
 
