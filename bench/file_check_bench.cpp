@@ -9,7 +9,8 @@
 //     (with --paths, also with each slower code path forced), and with a
 //     block function that does nothing, for the file check's own cost;
 //   - with --davod PATH, the brander branding a copy of the file end to end
-//     (signature search, computing pass, verifying pass), with each function.
+//     (signature search, computing pass, verifying pass), with each function;
+//     skipped, with a note, when there is no program at PATH.
 // Prints each variant's median time and its time relative to the read-only
 // loop of the same round: median, and min..max over the rounds.
 //
@@ -217,6 +218,19 @@ int main(int argc, char **argv) {
     Settings settings;
     if (const int rc = parse(argc, argv, settings)) {
         return rc;
+    }
+    if (!settings.davod.empty()) {
+        // The brander runs in the file's folder, so its own path must not be
+        // relative to this one.
+        char *absolute = realpath(settings.davod.c_str(), nullptr);
+        if (absolute == nullptr || access(absolute, X_OK) != 0) {
+            std::fprintf(stderr, "no brander at %s: timing the file check only\n",
+                         settings.davod.c_str());
+            settings.davod.clear();
+        } else {
+            settings.davod = absolute;
+        }
+        free(absolute);
     }
     if (settings.dir.empty()) {
         const char *tmp = std::getenv("TMPDIR");
