@@ -29,7 +29,9 @@ int32_t add32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-bool read_exact(void *buf, size_t len, FILE *f) { return len == 0 || fread(buf, 1, len, f) == len; }
+bool read_exact(void *buf, size_t len, FILE *f) {
+    return len == 0 || fread(buf, 1, len, f) == len;
+}
 
 }  // namespace
 
@@ -51,8 +53,8 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
     return static_cast<int32_t>(f_size);
 }
 
-extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
-                             unsigned char *nov1) {
+extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize,
+                             uint32_t *crcp, unsigned char *nov1) {
     uint32_t crc = 0xFFFFFFFFU;
     int status = 0;
     unsigned char *inovbuf = nullptr;
@@ -150,7 +152,8 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
         }
 
         const int32_t rdlen = fsiz - sofar;
-        if (rdlen < 1 || rdlen > kBlock || !read_exact(inovbuf, static_cast<size_t>(rdlen), f)) {
+        if (rdlen < 1 || rdlen > kBlock ||
+            !read_exact(inovbuf, static_cast<size_t>(rdlen), f)) {
             status = 10;
             break;
         }
