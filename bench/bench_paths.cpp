@@ -5,9 +5,9 @@
 namespace morvex_bench {
 
 const BlockFunction kBlockFunctions[3] = {
-    {"crc32", crc32_select, crc32},
-    {"chksum32", chksum32_select, chksum32},
-    {"chksum8", chksum8_select, chksum8},
+    {"crc32", blk_crc32_select, crc32},
+    {"chksum32", blk_chksum32_select, chksum32},
+    {"chksum8", blk_chksum8_select, chksum8},
 };
 
 std::vector<Path> paths_of(const BlockFunction &f) {

@@ -70,19 +70,19 @@ unsigned long chksum32_dispatch(char *buf, int count, unsigned long value);
 std::atomic<blk_check_fn> chksum32_impl{chksum32_dispatch};
 
 unsigned long chksum32_dispatch(char *buf, int count, unsigned long value) {
-    const blk_check_fn f = chksum32_select(blk_cpu_features());
+    const blk_check_fn f = blk_chksum32_select(blk_cpu_features());
     chksum32_impl.store(f, std::memory_order_relaxed);
     return f(buf, count, value);
 }
 
 }  // namespace
 
-extern "C" blk_check_fn chksum32_select(uint32_t features) {
+extern "C" blk_check_fn blk_chksum32_select(uint32_t features) {
     const blk_check_fn arch = chksum32_arch_select(features);
     return arch != nullptr ? arch : chksum32_portable;
 }
 
-extern "C" void chksum32_redispatch(void) {
+extern "C" void blk_chksum32_redispatch(void) {
     chksum32_impl.store(chksum32_dispatch, std::memory_order_relaxed);
 }
 

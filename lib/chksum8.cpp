@@ -68,19 +68,19 @@ unsigned long chksum8_dispatch(char *buf, int count, unsigned long value);
 std::atomic<blk_check_fn> chksum8_impl{chksum8_dispatch};
 
 unsigned long chksum8_dispatch(char *buf, int count, unsigned long value) {
-    const blk_check_fn f = chksum8_select(blk_cpu_features());
+    const blk_check_fn f = blk_chksum8_select(blk_cpu_features());
     chksum8_impl.store(f, std::memory_order_relaxed);
     return f(buf, count, value);
 }
 
 }  // namespace
 
-extern "C" blk_check_fn chksum8_select(uint32_t features) {
+extern "C" blk_check_fn blk_chksum8_select(uint32_t features) {
     const blk_check_fn arch = chksum8_arch_select(features);
     return arch != nullptr ? arch : chksum8_portable;
 }
 
-extern "C" void chksum8_redispatch(void) {
+extern "C" void blk_chksum8_redispatch(void) {
     chksum8_impl.store(chksum8_dispatch, std::memory_order_relaxed);
 }
 

@@ -50,12 +50,12 @@ void blk_cpu_allow(uint32_t allowed);
 
 // The code each block check function uses with the given features, and a
 // reset of its dispatch pointer so that its next call chooses again.
-blk_check_fn crc32_select(uint32_t features);
-blk_check_fn chksum8_select(uint32_t features);
-blk_check_fn chksum32_select(uint32_t features);
-void crc32_redispatch(void);
-void chksum8_redispatch(void);
-void chksum32_redispatch(void);
+blk_check_fn blk_crc32_select(uint32_t features);
+blk_check_fn blk_chksum8_select(uint32_t features);
+blk_check_fn blk_chksum32_select(uint32_t features);
+void blk_crc32_redispatch(void);
+void blk_chksum8_redispatch(void);
+void blk_chksum32_redispatch(void);
 
 #ifdef __cplusplus
 }

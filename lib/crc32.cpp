@@ -143,19 +143,19 @@ unsigned long crc32_dispatch(char *buf, int count, unsigned long value);
 std::atomic<blk_check_fn> crc32_impl{crc32_dispatch};
 
 unsigned long crc32_dispatch(char *buf, int count, unsigned long value) {
-    const blk_check_fn f = crc32_select(blk_cpu_features());
+    const blk_check_fn f = blk_crc32_select(blk_cpu_features());
     crc32_impl.store(f, std::memory_order_relaxed);
     return f(buf, count, value);
 }
 
 }  // namespace
 
-extern "C" blk_check_fn crc32_select(uint32_t features) {
+extern "C" blk_check_fn blk_crc32_select(uint32_t features) {
     const blk_check_fn arch = crc32_arch_select(features);
     return arch != nullptr ? arch : crc32_slice8;
 }
 
-extern "C" void crc32_redispatch(void) {
+extern "C" void blk_crc32_redispatch(void) {
     crc32_impl.store(crc32_dispatch, std::memory_order_relaxed);
 }
 

@@ -38,9 +38,9 @@ std::vector<CpuLevel> cpu_levels() {
 
 void force_cpu_features(uint32_t allowed) {
     blk_cpu_allow(allowed);
-    crc32_redispatch();
-    chksum8_redispatch();
-    chksum32_redispatch();
+    blk_crc32_redispatch();
+    blk_chksum8_redispatch();
+    blk_chksum32_redispatch();
 }
 
 blk_check_fn path_for(Fn fn, uint32_t allowed) {
@@ -49,11 +49,11 @@ blk_check_fn path_for(Fn fn, uint32_t allowed) {
     blk_cpu_allow(~0U);
     switch (fn) {
         case Fn::crc32:
-            return crc32_select(features);
+            return blk_crc32_select(features);
         case Fn::chksum8:
-            return chksum8_select(features);
+            return blk_chksum8_select(features);
         case Fn::chksum32:
-            return chksum32_select(features);
+            return blk_chksum32_select(features);
     }
     return nullptr;
 }
