@@ -45,7 +45,7 @@ uint32_t blk_cpu_features(void);
 
 // Test-only: limits the features the block check functions may use to those
 // in allowed (~0U allows all again).  Takes effect for each function at its
-// *_redispatch call.
+// blk_*_redispatch call.
 void blk_cpu_allow(uint32_t allowed);
 
 // The code each block check function uses with the given features, and a
