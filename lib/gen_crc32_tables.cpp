@@ -62,7 +62,8 @@ void print_fold(const char *name, unsigned distance, const char *what) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc > 1 && std::freopen(argv[1], "w", stdout) == nullptr) {
+    // Binary: the same bytes, '\n' line ends included, on every host.
+    if (argc > 1 && std::freopen(argv[1], "wb", stdout) == nullptr) {
         std::perror(argv[1]);
         return 1;
     }
