@@ -62,10 +62,11 @@ uint32_t ref_file_value(Fn fn, const std::vector<unsigned char> &file, uint32_t 
     uint32_t value = ref_block(fn, file.data(), pos, 0xFFFFFFFFU);
     // Full blocks: every 512-byte block that ends before the end of the file.
     while (pos + 512 < size) {
-        std::vector<unsigned char> block(file.begin() + static_cast<long>(pos),
-                                         file.begin() + static_cast<long>(pos + 512));
+        const auto from = file.begin() + static_cast<std::ptrdiff_t>(pos);
+        std::vector<unsigned char> block(from, from + 512);
         if (idx >= pos && idx <= pos + 512) {
-            std::fill(block.begin() + (idx - pos), block.begin() + (idx - pos) + 5, 0);
+            const auto zero = block.begin() + static_cast<std::ptrdiff_t>(idx - pos);
+            std::fill(zero, zero + 5, 0);
         }
         value = ref_block(fn, block.data(), 512, value);
         pos += 512;

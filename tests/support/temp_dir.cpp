@@ -77,8 +77,29 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
         old_cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(cwd);
     }
+    // MORVEX_RUN_WRAPPER (words separated by blanks, e.g. a memory checker
+    // and its options) runs every program through that wrapper.
+    std::vector<std::string> words;
+    if (const char *wrapper = getenv("MORVEX_RUN_WRAPPER"); wrapper != nullptr) {
+        std::string w;
+        for (const char *c = wrapper;; ++c) {
+            if (*c == ' ' || *c == '\0') {
+                if (!w.empty()) {
+                    words.push_back(w);
+                }
+                w.clear();
+                if (*c == '\0') {
+                    break;
+                }
+            } else {
+                w += *c;
+            }
+        }
+    }
+    words.insert(words.end(), argv.begin(), argv.end());
     std::vector<char *> args;
-    for (const auto &a : argv) {
+    args.reserve(words.size() + 1);
+    for (const auto &a : words) {
         args.push_back(const_cast<char *>(a.c_str()));
     }
     args.push_back(nullptr);
