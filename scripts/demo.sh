@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The main job: builds everything and runs the example.
+# The main job: builds the library and both tools, installs them into
+# build/demo-prefix, then protects the example program step by step
+# (hdrgen, cc, davod), runs it, and runs a changed copy of it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build
 cmake --build build -j "$(nproc)"
-echo "== check_file on the library archive (it carries no record):"
-build/examples/check_file build/lib/libmorvex.a 300 crc32 || true
+cmake --install build --prefix build/demo-prefix >/dev/null
+bash examples/run_demo.sh "$PWD/build/demo-prefix" "$PWD/build/demo-work"

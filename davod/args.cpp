@@ -1,0 +1,140 @@
+#include "args.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "settings.h"
+#include "target_names.h"
+#include "text_fields.h"
+
+namespace {
+
+// Every switch is examined through a work copy of at most this many
+// characters; longer switches are refused rather than cut.
+constexpr int kWorkCopySize = 80;
+constexpr int kMaxSwitchLen = kWorkCopySize - 2;
+
+struct BlockFunction {
+    const char *name;
+    blk_check_fn fn;
+};
+
+constexpr BlockFunction kBlockFunctions[] = {
+    {"crc32", crc32},
+    {"chksum8", chksum8},
+    {"chksum32", chksum32},
+};
+
+// Length of the target name once made: ".EXE" is added to a name without '.'.
+size_t made_target_length(const char *arg) {
+    const size_t len = std::strlen(arg);
+    return std::strchr(arg, '.') != nullptr ? len : len + 4;
+}
+
+void make_target_file(const char *arg) {
+    copy_field(target_file, sizeof target_file, arg);
+    upper_ascii(target_file);
+    if (std::strchr(target_file, '.') == nullptr) {
+        std::strncat(target_file, ".EXE", sizeof target_file - std::strlen(target_file) - 1);
+    }
+}
+
+// Runs the six switch tests, in order, on one switch.  Each of us=, uf=, c=
+// and s= that passes moves the test position past its own name, so the
+// tests after it look at its value.
+void apply_switch(char *work) {
+    char *at = work + 1;
+    if (starts_with_ignore_case(at, "us=")) {
+        copy_field(user_string, sizeof user_string, at + 3);
+        user_data_given = 1;
+        std::printf("User string data  \"%s\"  specified.\n", user_string);
+        at += 3;
+    }
+    if (starts_with_ignore_case(at, "uf=")) {
+        copy_field(user_file, sizeof user_file, at + 3);
+        upper_ascii(user_file);
+        user_data_given = 1;
+        std::printf("User data file %s specified.\n", user_file);
+        at += 3;
+    }
+    if (starts_with_ignore_case(at, "c=")) {
+        char *value = at + 2;
+        lower_ascii(value);
+        bool known = false;
+        for (const BlockFunction &f : kBlockFunctions) {
+            if (std::strcmp(value, f.name) == 0) {
+                copy_field(blkfunction, sizeof blkfunction, f.name);
+                blkfunc = f.fn;
+                known = true;
+            }
+        }
+        if (!known) {
+            std::printf("Error in chkblock function switch (%s) \n", work);
+        }
+        at += 2;
+    }
+    if (starts_with_ignore_case(at, "s=")) {
+        copy_field(search_sig, sizeof search_sig, at + 2);
+        at += 2;
+    }
+    if (starts_with_ignore_case(at, "n")) {
+        verify_flag = 0;
+    }
+    if (starts_with_ignore_case(at, "vb")) {
+        verbose_flag = 1;
+    }
+}
+
+}  // namespace
+
+int do_args(int argc, char **argv) {
+    const char *first = argv[1];
+    if (made_target_length(first) > static_cast<size_t>(kTargetFileSize - 1)) {
+        std::printf(
+            "Error, 1st argument too long: at most %d characters with its extension. "
+            "Exiting...\n",
+            kTargetFileSize - 1);
+        return 2;
+    }
+    make_target_file(first);
+    // '/' also begins an absolute path: such a first argument is the target
+    // when it names an existing file.
+    if (first[0] == '/' && !target_is_file(target_file)) {
+        std::printf("Error, 1st argument needs to be a filename. Exiting...\n");
+        return 2;
+    }
+    for (int i = 2; i < argc; ++i) {
+        if (argv[i][0] == '/' && std::strlen(argv[i]) > static_cast<size_t>(kMaxSwitchLen)) {
+            std::printf(
+                "Error, argument %d too long: at most %d characters for a switch. "
+                "Exiting...\n",
+                i, kMaxSwitchLen);
+            return 2;
+        }
+    }
+    // The first argument is always the file name, even when it begins with '/'.
+    for (int i = 2; i < argc; ++i) {
+        char work[kWorkCopySize];
+        copy_field(work, sizeof work, argv[i]);
+        if (work[0] == '/') {
+            apply_switch(work);
+        }
+    }
+    return 0;
+}
+
+void do_help() {
+    std::printf("Syntax:  Didor  FILENAME \n\n");
+    std::printf("Where  FILENAME : filename of the file to modify.\n");
+    std::printf("Options:\n");
+    std::printf("   /s=SIGNATURE   specify signature to search for,  \n");
+    std::printf("                  otherwise default will be used.   \n");
+    std::printf("   /c=chksum32        specify checksum32 algorithim.\n");
+    std::printf("      chksum8         specify 8 bit checksum  algorithim.\n");
+    std::printf("      crc32           specify 32 bit crc algorithim.\n");
+    std::printf("   /n             Do not verify checkcode (faster).  \n");
+    std::printf("   /uf=FILENAME   Insert data in FILENAME into user area \n");
+    std::printf("   /us=STRING     Insert STRING into user area \n");
+    std::printf("\n");
+    std::printf("Example:  Didor   demo.exe  /s=\"my signature\" \n");
+}

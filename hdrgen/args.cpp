@@ -1,0 +1,124 @@
+#include "args.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "signature_check.h"
+
+namespace hdrgen {
+namespace {
+
+constexpr int32_t kMaxUserData = 31000;
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// True when the text at sp begins with name, without regard to case.
+bool switch_is(const char *sp, const char *name) {
+    for (; *name != '\0'; ++sp, ++name) {
+        if (lower_ascii(*sp) != *name) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Leading white space and a sign, then digits up to the first other
+// character; no digit reads as 0.  Large values saturate well above the cap.
+int32_t read_decimal(const char *p) {
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) {
+        ++p;
+    }
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    int32_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (value < 1000000) {
+            value = value * 10 + (*p - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+
+void reserve_user_data(Settings &s, int32_t number) {
+    if (number <= 0) {
+        return;
+    }
+    if (number > kMaxUserData) {
+        number = kMaxUserData;
+    }
+    s.arsize = static_cast<int16_t>(number + 16);
+    s.user_data_flag = 1;
+    s.user_data_size = static_cast<int16_t>(number);
+    std::printf("Reserving %d bytes for user data..\n", static_cast<int>(number));
+}
+
+}  // namespace
+
+void take_signature(Settings &s, const char *word) {
+    if (word[0] == '/') {
+        return;
+    }
+    const std::size_t len = std::strlen(word);
+    if (len < sizeof s.sig) {
+        copy_field(s.sig, sizeof s.sig, word);
+        return;
+    }
+    // Too long for the field as typed: clean it up whole first, so that what
+    // is stored either is the signature or still reads as too long.
+    std::vector<char> whole(word, word + len + 1);
+    clean_signature(whole.data());
+    copy_field(s.sig, sizeof s.sig, whole.data());
+    s.sig_cleaned = true;
+}
+
+void do_args(Settings &s, int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        char buf[80];
+        copy_field(buf, sizeof buf, argv[i]);
+        for (char *p = buf; *p != '\0'; ++p) {
+            *p = lower_ascii(*p);
+        }
+        if (buf[0] != '/') {
+            continue;
+        }
+        // Every test runs on the same word, each from where the cursor now
+        // stands: "/o=?" names the file "?" and then asks for help.
+        const char *sp = buf + 1;
+        if (switch_is(sp, "o=")) {
+            sp += 2;
+            copy_field(s.outfile, sizeof s.outfile, sp);
+            std::printf("Setting output file name to %s.\n", s.outfile);
+        }
+        if (switch_is(sp, "c=")) {
+            sp += 2;
+            copy_field(s.blkfunction, sizeof s.blkfunction, sp);
+            std::printf("Setting block check function to %s.\n", s.blkfunction);
+        }
+        if (switch_is(sp, "uf=")) {
+            sp += 3;
+        }
+        if (switch_is(sp, "us=")) {
+            sp += 3;
+            reserve_user_data(s, read_decimal(sp));
+        }
+        if (switch_is(sp, "?")) {
+            do_help();
+        }
+    }
+}
+
+void do_help() { std::printf("?????????????\n"); }
+
+void print_usage() {
+    std::printf(" OPTIONAL SWITCHES:\n");
+    std::printf("   /us=XXX  : reserve xxx bytes for USer data in array.\n");
+    std::printf("   /o=ZZZ.X : Output to file ZZZ.X instead of SIGNATUR.H\n");
+    std::printf("   /c=foo   : Use  foo() as the block check routine \n");
+    std::printf(" Example: HDRGEN  \"Brown Fox\"  /US=128  /O=sig.h \n\n");
+}
+
+}  // namespace hdrgen

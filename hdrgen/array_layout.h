@@ -1,0 +1,23 @@
+// Size and initial bytes of the signature array.
+#ifndef MORVEX_HDRGEN_ARRAY_LAYOUT_H
+#define MORVEX_HDRGEN_ARRAY_LAYOUT_H
+
+#include "settings.h"
+
+namespace hdrgen {
+
+constexpr int kMinArraySize = 16;  // the check record that branding writes
+constexpr unsigned char kArrayVersion = 20;
+
+// Raises s.arsize to at least 16 and to at least siglen + 5 (the signature,
+// its terminator, size, flag and version), reporting each adjustment unless
+// the signature is the default one.
+void size_array(Settings &s, int siglen);
+
+// Fills sigptr (s.arsize bytes): the signature and its terminator, the size
+// high byte first, the user-data flag, the version, zeros.
+void fill_array(const Settings &s, int siglen, unsigned char *sigptr);
+
+}  // namespace hdrgen
+
+#endif

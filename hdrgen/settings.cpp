@@ -1,0 +1,41 @@
+#include "settings.h"
+
+#include <cstring>
+
+namespace hdrgen {
+
+void copy_field(char *field, std::size_t size, const char *text) {
+    std::size_t n = std::strlen(text);
+    if (n > size - 1) {
+        n = size - 1;
+    }
+    std::memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+void init_values(Settings &s) { s.outfile[0] = '\0'; }
+
+int set_defaults(Settings &s) {
+    if (s.blkfunction[0] == '\0') {
+        copy_field(s.blkfunction, sizeof s.blkfunction, "chksum32");
+    }
+    // Assembled here so that the whole default signature lies in the
+    // executable only inside its own signature array: the brander refuses a
+    // file that holds the signature twice.
+    std::strcpy(s.std_sig, "chk_");
+    std::strcat(s.std_sig, "signature");
+    if (s.sig[0] == '\0') {
+        copy_field(s.sig, sizeof s.sig, s.std_sig);
+    }
+    // The length before clean-up; an unset size (-1) reads as 65535.
+    const std::size_t len = std::strlen(s.sig);
+    if (len > static_cast<uint16_t>(s.arsize)) {
+        s.arsize = static_cast<int16_t>(len);
+    }
+    if (s.outfile[0] == '\0') {
+        copy_field(s.outfile, sizeof s.outfile, "SIGNATUR.H");
+    }
+    return 0;
+}
+
+}  // namespace hdrgen

@@ -1,0 +1,46 @@
+#include "signature_check.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "text_trim.h"
+
+namespace hdrgen {
+
+void clean_signature(char *str) {
+    alltrim(str);
+    if (str[0] == '"') {
+        delete_ch(str);
+    }
+    const std::size_t n = std::strlen(str);
+    if (n > 0 && str[n - 1] == '"') {
+        delete_ch(str + n - 1);
+    }
+}
+
+bool check_signature(Settings &s, int &siglen) {
+    if (!s.sig_cleaned) {
+        clean_signature(s.sig);
+    }
+    const std::size_t n = std::strlen(s.sig);
+    if (n > 40) {
+        std::printf("Error, signature string too long \n");
+        return false;
+    }
+    if (n < 8) {
+        std::printf("Error, signature string too short \n");
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<signed char>(s.sig[i]);
+        if (c < 32 || c > 126) {
+            std::printf("Error, Non printable character in signature string \n");
+            return false;
+        }
+    }
+    siglen = static_cast<int>(n);
+    std::printf("Signature string set to  \"%s\" \n", s.sig);
+    return true;
+}
+
+}  // namespace hdrgen

@@ -1,0 +1,146 @@
+// The branding in process: where a record can lie, and the paths that the
+// command line cannot reach (a failing computing pass, a file of 2 GiB).
+#include "branding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "davod_fixture.h"
+#include "morvex.h"
+#include "settings.h"
+#include "temp_dir.h"
+
+using namespace davod_test;
+using morvex_test::read_file;
+using morvex_test::TempDir;
+using morvex_test::write_file;
+
+namespace {
+
+struct LayoutCase {
+    int32_t length;
+    int32_t offset;
+    bool ok;
+    const char *message;
+};
+
+TEST(RecordLayout, AcceptsOnlyRecordsThatVerify) {
+    const LayoutCase cases[] = {
+        {-1, 1000, false, "Error, file too large: a check record needs a file below 2 GiB.\n"},
+        {4000, 255, false,
+         "Error, signature array at offset 255: a check record needs offset 256 or more.\n"},
+        {4000, 10, false,
+         "Error, signature array at offset 10: a check record needs offset 256 or more.\n"},
+        {512, 256, false,
+         "Error, signature array at offset 256 too near the end of the file: 256 bytes from "
+         "there, more than 256 needed.\n"},
+        {513, 256, true, ""},
+        {516, 259, false,
+         "Error, signature array at offset 259 too near the end of the file: 257 bytes from "
+         "there, more than 259 needed.\n"},
+        {519, 259, true, ""},
+        {767 + 258, 767, false,
+         "Error, signature array at offset 767 too near the end of the file: 258 bytes from "
+         "there, more than 259 needed.\n"},
+        {767 + 260, 767, true, ""},
+        {INT32_MAX, 70000, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " " + std::to_string(c.offset));
+        ::testing::internal::CaptureStdout();
+        const bool ok = check_record_layout(c.length, c.offset);
+        std::fflush(stdout);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(ok, c.ok);
+    }
+}
+
+// Runs davod_file on a target in process with the settings of a plain run.
+class BrandInProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_defaults();
+        siglen = static_cast<uint16_t>(kDefaultSig.size());
+        sig_hdr_len = static_cast<int16_t>(siglen + 5);
+        sig_offset = 1000;
+        verify_flag = 1;
+        user_data_given = 0;
+        std::snprintf(target_file, sizeof target_file, "%s", path.c_str());
+    }
+    void TearDown() override {
+        davod_file_check = calc_crc_file;
+        blkfunc = crc32;
+    }
+
+    int brand(std::string &out) {
+        ::testing::internal::CaptureStdout();
+        const int result = davod_file(path.c_str(), sig_offset);
+        std::fflush(stdout);
+        out = ::testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    TempDir dir;
+    std::string path = dir.file("prog");
+};
+
+// A computing pass that fails after part of the file, leaving a running
+// value that is not the file's check value.
+int failing_pass(const char *, int32_t, uint16_t, uint32_t *crcp, unsigned char *) {
+    *crcp = 0x12345678U;
+    return 9;
+}
+
+TEST_F(BrandInProcess, FailedComputingPassStoresNoValue) {
+    for (const int16_t verify : {1, 0}) {
+        SCOPED_TRACE(verify);
+        verify_flag = verify;
+        const Bytes before = default_target();
+        write_file(path, before);
+        davod_file_check = failing_pass;
+        std::string out;
+        EXPECT_EQ(brand(out), -3);
+        EXPECT_EQ(out,
+                  "Calculating Check Value for file..\n"
+                  "Warning unexpected error in check value calculation(9) \n");
+        // The record with value 0 stays; the value in hand is never written.
+        Bytes expected = before;
+        struct novblk rec = {0, 3999, 1000, 0, 0};
+        blk_record_encode(&rec, expected.data() + 1000);
+        EXPECT_EQ(read_file(path), expected);
+    }
+}
+
+TEST_F(BrandInProcess, SucceedsWithTheLibraryPasses) {
+    write_file(path, default_target());
+    std::string out;
+    EXPECT_EQ(brand(out), 0);
+    EXPECT_EQ(out,
+              "Calculating Check Value for file..\nUpdating Check Value in file.\n"
+              "Verifying Check Value for file..\nFile (" +
+                  path + ") successfully updated. \n");
+    uint32_t value = 0;
+    unsigned char record[BLK_RECORD_SIZE];
+    EXPECT_EQ(calc_crc_file(path.c_str(), 1000, 8000, &value, record), 0);
+}
+
+TEST_F(BrandInProcess, FileOf2GiBIsLeftAlone) {
+    write_file(path, default_target());
+    const auto big = static_cast<std::uintmax_t>(INT32_MAX) + 1000;
+    std::filesystem::resize_file(path, big);  // sparse: nothing is stored
+    std::string out;
+    EXPECT_EQ(brand(out), -2);
+    EXPECT_EQ(out, "Error, file too large: a check record needs a file below 2 GiB.\n");
+    EXPECT_EQ(std::filesystem::file_size(path), big);
+    FILE *f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    Bytes head(4000);
+    ASSERT_EQ(std::fread(head.data(), 1, head.size(), f), head.size());
+    std::fclose(f);
+    EXPECT_EQ(head, default_target());
+}
+
+}  // namespace

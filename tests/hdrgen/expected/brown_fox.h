@@ -1,0 +1,13 @@
+
+/*  Www Mmm dd hh:mm:ss yyyy  */ 
+
+int blk_user_data_size = 0;
+
+#define  SIG_AR_SIZE  16
+
+unsigned char sig_array[SIG_AR_SIZE] = { 
+'B','r','o','w','n',' ','F','o','x',  /* the signature */ 
+   0,   0,  16,   0,  20,   0,   0    /*--- 9 ---*/
+ }; 
+
+unsigned long (*blkfunc)( char *, int, unsigned long) =  chksum32 ; 
