@@ -1,5 +1,6 @@
 // The libFuzzer entry of a target: a failed property ends the run with its
-// description, which makes the fuzzer keep the input.
+// description, which makes the fuzzer keep the input.  The tools' messages
+// on standard output are dropped; libFuzzer reports on standard error.
 #ifndef MORVEX_FUZZ_MAIN_H
 #define MORVEX_FUZZ_MAIN_H
 

@@ -19,6 +19,10 @@ struct Target {
 
 const Target kTargets[] = {
     {"file_check", morvex_fuzz::file_check_one},
+    {"signature_search", morvex_fuzz::signature_search_one},
+    {"sig_array", morvex_fuzz::sig_array_one},
+    {"davod_args", morvex_fuzz::davod_args_one},
+    {"hdrgen_args", morvex_fuzz::hdrgen_args_one},
 };
 
 class Replay : public ::testing::TestWithParam<Target> {};
