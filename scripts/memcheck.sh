@@ -5,7 +5,10 @@
 # access, use of an undefined value or lost block fails the test that ran it.
 # Blocks still reachable at exit are allowed: the brander keeps its copy of
 # the array and its user-data buffer until it ends, by design.
-#   scripts/memcheck.sh [CTEST_REGEX]   (default: every test)
+#   scripts/memcheck.sh [CTEST_REGEX]
+# By default every test but the branding properties, whose hundreds of runs
+# take too long under valgrind; the fault and end-to-end tests cover the same
+# code paths.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh valgrind
@@ -17,5 +20,9 @@ valgrind=(valgrind -q --error-exitcode=97 --leak-check=full
 echo "memcheck: library test program"
 "${valgrind[@]}" build/tests/library_test --gtest_brief=1
 echo "memcheck: programs started by the tests"
-MORVEX_RUN_WRAPPER="${valgrind[*]}" ctest --test-dir build --output-on-failure -j 2 \
-  ${1:+-R "$1"}
+if [ -n "${1:-}" ]; then
+  select=(-R "$1")
+else
+  select=(-E 'BrandingProperties')
+fi
+MORVEX_RUN_WRAPPER="${valgrind[*]}" ctest --test-dir build --output-on-failure -j 2 "${select[@]}"
