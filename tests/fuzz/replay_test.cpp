@@ -19,10 +19,14 @@ struct Target {
 
 const Target kTargets[] = {
     {"file_check", morvex_fuzz::file_check_one},
+#ifdef MORVEX_FUZZ_DAVOD
     {"signature_search", morvex_fuzz::signature_search_one},
     {"sig_array", morvex_fuzz::sig_array_one},
     {"davod_args", morvex_fuzz::davod_args_one},
+#endif
+#ifdef MORVEX_FUZZ_HDRGEN
     {"hdrgen_args", morvex_fuzz::hdrgen_args_one},
+#endif
 };
 
 class Replay : public ::testing::TestWithParam<Target> {};
