@@ -71,7 +71,7 @@ public:
         c.array_size =
             std::max<size_t>(std::max<size_t>(16, siglen + 5), c.user_area ? 17 + below(300) : 0);
         const size_t user_space = c.user_area ? c.array_size - 16 : 0;
-        const size_t size = c.array_size + 1 + below(300 * 1024);
+        const size_t size = c.array_size + 1 + below(size_t{300} * 1024);
         c.offset = below(size - c.array_size + 1);
         c.file = random_bytes(size, static_cast<uint32_t>(rng_()));
 
