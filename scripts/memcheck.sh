@@ -6,7 +6,7 @@
 # Blocks still reachable at exit are allowed: the brander keeps its copy of
 # the array and its user-data buffer until it ends, by design.
 #   scripts/memcheck.sh [CTEST_REGEX]
-# By default every test but the branding properties, whose hundreds of runs
+# By default every test but the property tests over many programs, whose runs
 # take too long under valgrind; the fault and end-to-end tests cover the same
 # code paths.
 set -euo pipefail
@@ -23,6 +23,6 @@ echo "memcheck: programs started by the tests"
 if [ -n "${1:-}" ]; then
   select=(-R "$1")
 else
-  select=(-E 'BrandingProperties')
+  select=(-E 'Properties|ManyPrograms')
 fi
 MORVEX_RUN_WRAPPER="${valgrind[*]}" ctest --test-dir build --output-on-failure -j 2 "${select[@]}"

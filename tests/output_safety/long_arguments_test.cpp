@@ -55,7 +55,7 @@ TEST_F(LongArguments, BranderRefusesOverLongFileNamesAndSwitches) {
             arg.resize(n, 'v');
             const RunResult r = run(DAVOD_PROGRAM, {"prog", arg});
             EXPECT_EQ(r.exit_code, 2) << r.out;
-            EXPECT_NE(r.out.find("Error, switch 1 too long"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("Error, argument 2 too long"), std::string::npos) << r.out;
         }
     }
 }

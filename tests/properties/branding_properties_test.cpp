@@ -154,7 +154,7 @@ private:
     std::mt19937 rng_;
 };
 
-TEST(BrandingProperties, BrandedAndVerifyingOrRefusedAndUnchanged) {
+TEST(ManyPrograms, BrandedAndVerifyingOrRefusedAndUnchanged) {
     TempDir dir;
     const std::string path = dir.file("prog");
     Generator gen(20261212);
