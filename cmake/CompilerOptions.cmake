@@ -15,8 +15,12 @@ if(MORVEX_SANITIZE)
   set(san "-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
   string(APPEND CMAKE_C_FLAGS " ${san}")
   string(APPEND CMAKE_CXX_FLAGS " ${san}")
-  # C programs that link the C++ library need the C++ part of the runtime.
-  string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined -fsanitize-link-c++-runtime")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined")
+  if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    # clang's C programs that link the C++ library need the C++ part of the
+    # runtime.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize-link-c++-runtime")
+  endif()
 endif()
 
 if(MORVEX_FUZZ)

@@ -104,7 +104,7 @@ TEST_F(DavodFaults, BadUserFilesAreRefusedBeforeAnythingIsWritten) {
     };
     const Case cases[] = {
         {"missing", "/uf=nothere.dat", "Error: [Can't open file.] Exiting..."},
-        {"a folder", "/uf=datadir", "Error: ["},
+        {"a folder", "/uf=datadir", "Error: [Can't open file.] Exiting..."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
