@@ -1,7 +1,8 @@
 // Over-long values of every switch and of the file names, for both tools.
 // Each run ends normally with the refusal or the cut that the field sizes
 // give; in the sanitizer build any write or read past a field ends the run
-// with the sanitizer's report instead.
+// with the sanitizer's report instead.  And the header text of signatures
+// made of every printable character is C that gives back those characters.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -118,6 +119,44 @@ TEST_F(LongArguments, ManyArgumentsAreHandled) {
     args[0] = "Brown Fox Jumps";
     const RunResult h = run(HDRGEN_PROGRAM, args);
     EXPECT_TRUE(h.exit_code == 0 || h.exit_code == 3) << h.out;
+}
+
+TEST_F(LongArguments, SignaturesOfEveryPrintableCharacterMakeValidC) {
+    std::string all;
+    for (char c = 32; c <= 126; ++c) {
+        all += c;
+    }
+    // 38 characters at a time between brackets; the last is padded to eight.
+    for (size_t from = 0; from < all.size(); from += 38) {
+        std::string sig = all.substr(from, 40);
+        // Blanks at the ends would be trimmed, quotes at the ends removed.
+        sig = "[" + sig.substr(0, 38) + "]";
+        while (sig.size() < 8) {
+            sig += '?';
+        }
+        SCOPED_TRACE(sig);
+        const RunResult r = run(HDRGEN_PROGRAM, {sig, "/o=sig.h", "/us=3"});
+        ASSERT_TRUE(r.exit_code == 0 || r.exit_code == 3) << r.out;
+
+        std::string want;
+        for (char c : sig) {
+            want += std::to_string(static_cast<int>(c)) + ",";
+        }
+        const std::string program =
+            "#include <string.h>\n#include \"morvex.h\"\n#include \"sig.h\"\n"
+            "int main(void) {\n"
+            "    static const unsigned char want[] = {" +
+            want +
+            "0};\n"
+            "    return memcmp(sig_array, want, sizeof want) != 0;\n}\n";
+        write_file(dir.file("check.c"), Bytes(program.begin(), program.end()));
+        const std::string cmd = std::string(TEST_C_COMPILER) + " " + TEST_C_FLAGS +
+                                " -std=c99 -Wall -Wextra -pedantic -Werror -Wtrigraphs -trigraphs"
+                                " -I" MORVEX_INCLUDE_DIR " -I. check.c " MORVEX_LIBRARY
+                                " -o check && ./check";
+        const RunResult built = run_program({"sh", "-c", cmd}, dir.path());
+        EXPECT_EQ(built.exit_code, 0) << cmd << "\n" << built.out;
+    }
 }
 
 }  // namespace
