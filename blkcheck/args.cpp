@@ -1,0 +1,87 @@
+// Switches are written "/name=value" and matched without regard to case, as in
+// the other tools.  Unlike them, blkcheck refuses what it does not know: a
+// verifier that silently ignored a mistyped switch could report on the wrong
+// terms.  A first word is the file name unless it is one of the switches and
+// names no existing file.
+#include "args.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "dos_names.h"
+
+namespace blkcheck {
+namespace {
+
+constexpr const char *kUsage = "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n";
+
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        if (c != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_switch(std::string_view word) {
+    return word == "/?" || starts_with_ignoring_case(word, "/c=");
+}
+
+// Where '/' begins an absolute path, a word that names an existing file is
+// that file, not a switch.
+bool names_existing_file(const char *word) {
+    const auto resolved = dos_names::resolve(word, {.exe_fallback = true});
+    std::error_code ec;
+    return resolved && std::filesystem::exists(*resolved, ec);
+}
+
+}  // namespace
+
+int parse_args(int argc, const char *const *argv, Settings &settings) {
+    if (argc < 2 || std::string_view(argv[1]) == "/?") {
+        printf("%s", kUsage);
+        return 2;
+    }
+    if (is_switch(argv[1]) && !names_existing_file(argv[1])) {
+        printf("Error, 1st argument needs to be a filename (%s).\n", argv[1]);
+        return 2;
+    }
+    settings.file = argv[1];
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (!word.empty() && word[0] == '/' && names_existing_file(argv[i])) {
+            printf("Error, only one file can be checked (%s).\n", argv[i]);
+            return 2;
+        }
+        if (starts_with_ignoring_case(word, "/c=")) {
+            settings.function = find_check_function(word.substr(3));
+            if (settings.function == nullptr) {
+                printf(
+                    "Error, unknown block check function (%s): use crc32, chksum8 or chksum32.\n",
+                    argv[i]);
+                return 2;
+            }
+        } else if (word == "/?") {
+            printf("%s", kUsage);
+            return 2;
+        } else if (!word.empty() && word[0] == '/') {
+            printf("Error, unknown switch (%s).\n", argv[i]);
+            return 2;
+        } else {
+            printf("Error, only one file can be checked (%s).\n", argv[i]);
+            return 2;
+        }
+    }
+    return kGoOn;
+}
+
+}  // namespace blkcheck

@@ -1,0 +1,18 @@
+// The command line: blkcheck FILE [/c=crc32|chksum8|chksum32]
+#ifndef MORVEX_BLKCHECK_ARGS_H
+#define MORVEX_BLKCHECK_ARGS_H
+
+#include "settings.h"
+
+namespace blkcheck {
+
+// Go on with the check.
+constexpr int kGoOn = -1;
+
+// Fills settings from the words after the program name.  Returns kGoOn, or
+// the exit code (2) after printing the usage or a one-line error.
+int parse_args(int argc, const char *const *argv, Settings &settings);
+
+}  // namespace blkcheck
+
+#endif

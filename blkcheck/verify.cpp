@@ -1,0 +1,105 @@
+#include "verify.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+
+#include "dos_names.h"
+#include "morvex.h"
+
+namespace blkcheck {
+namespace {
+
+// Stream buffer for the file check, as the tools use for their own.
+constexpr uint16_t kCheckBuffer = 8000;
+
+std::span<const CheckFunction> functions_to_try(const CheckFunction *one) {
+    return one != nullptr ? std::span<const CheckFunction>(one, 1) : check_functions();
+}
+
+}  // namespace
+
+Outcome judge(const std::string &host_name, const RecordWindows &windows,
+              const CheckFunction *function) {
+    Outcome out;
+    for (const int32_t offset : windows.exact) {
+        for (const CheckFunction &f : functions_to_try(function)) {
+            blkfunc = f.fn;
+            uint32_t value = 0;
+            unsigned char record[BLK_RECORD_SIZE];
+            const int status =
+                calc_crc_file(host_name.c_str(), offset, kCheckBuffer, &value, record);
+            if (status == 0) {
+                return {kUnchanged, &f, offset, 0};
+            }
+            if (status > 0) {
+                return {kNoRecord, nullptr, offset, status};
+            }
+            if (out.verdict == kNoRecord) {
+                out = {kChanged, nullptr, offset, status};
+            }
+        }
+    }
+    if (out.verdict == kNoRecord && !windows.misfit.empty()) {
+        out = {kChanged, nullptr, windows.misfit.front(), BLK_ERR_FILE_SIZE};
+    }
+    return out;
+}
+
+int check_file(const Settings &settings) {
+    const char *name = settings.file.c_str();
+    const auto resolved = dos_names::resolve(name, {.exe_fallback = true});
+    if (!resolved) {
+        printf("Error, %s names more than one file.\n", name);
+        return 2;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(*resolved, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        printf("Error, %s not found.\n", name);
+        return 2;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        printf("Error, %s is not a file.\n", name);
+        return 2;
+    }
+    const auto size = std::filesystem::file_size(*resolved, ec);
+    if (ec || size > static_cast<uintmax_t>(INT32_MAX)) {
+        printf("Error, %s cannot be checked: files of 2 GiB or more carry no record.\n", name);
+        return 2;
+    }
+    FILE *f = fopen(resolved->c_str(), "rb");
+    if (f == nullptr) {
+        printf("Error, can't open %s.\n", name);
+        return 2;
+    }
+    RecordWindows windows;
+    const bool read_ok = scan_record_windows(f, static_cast<int32_t>(size), windows);
+    fclose(f);
+    if (!read_ok) {
+        printf("Error, can't read %s.\n", name);
+        return 2;
+    }
+
+    const Outcome out = judge(*resolved, windows, settings.function);
+    if (out.status > 0) {
+        printf("Error, can't check %s: %s.\n", name, get_blk_err_msg(out.status));
+        return 2;
+    }
+    switch (out.verdict) {
+        case kUnchanged:
+            printf("%s: unchanged (%s, record at offset %ld).\n", name, out.function->name,
+                   static_cast<long>(out.offset));
+            break;
+        case kChanged:
+            printf("%s: changed (%s, record at offset %ld).\n", name, get_blk_err_msg(out.status),
+                   static_cast<long>(out.offset));
+            break;
+        case kNoRecord:
+            printf("%s: carries no check record.\n", name);
+            break;
+    }
+    return out.verdict;
+}
+
+}  // namespace blkcheck

@@ -1,0 +1,40 @@
+// The check of one file: find its record windows, check the file against
+// them, and say in one line whether it is unchanged, changed or carries no
+// record.
+#ifndef MORVEX_BLKCHECK_VERIFY_H
+#define MORVEX_BLKCHECK_VERIFY_H
+
+#include <cstdint>
+#include <string>
+
+#include "record_scan.h"
+#include "settings.h"
+
+namespace blkcheck {
+
+// Exit codes of a run that reaches a verdict.
+enum Verdict : int { kUnchanged = 0, kChanged = 1, kNoRecord = 2 };
+
+struct Outcome {
+    Verdict verdict = kNoRecord;
+    const CheckFunction *function = nullptr;  // kUnchanged: the function that verified
+    int32_t offset = 0;                       // kUnchanged, kChanged: the record's offset
+    int status = 0;  // kChanged: the file check's status (-1 or -2); > 0: a read failure
+};
+
+// Checks host_name against the windows found in it, with the function that
+// settings names or each of the three.  Any exact window that verifies makes
+// the file unchanged (the first one in file order, the first function in the
+// order crc32, chksum8, chksum32); otherwise an exact window makes it changed
+// (check value differs), else a misfit window (length differs).  A positive
+// status is a failure to read the file.  Sets blkfunc.
+Outcome judge(const std::string &host_name, const RecordWindows &windows,
+              const CheckFunction *function);
+
+// The whole run: resolves the name, scans, judges and prints one line.
+// Returns the verdict, or 2 after a one-line error.
+int check_file(const Settings &settings);
+
+}  // namespace blkcheck
+
+#endif

@@ -1,0 +1,77 @@
+# What `cmake --install` and cpack ship: the library and its header, the
+# tools, the CMake package, the pkg-config file and the manual pages.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(morvex_tools "")
+foreach(tool hdrgen davod blkcheck)
+  if(TARGET ${tool})
+    list(APPEND morvex_tools ${tool})
+  endif()
+endforeach()
+
+install(TARGETS morvex ${morvex_tools} EXPORT MorvexTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/morvex.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# The tools are branded files: `cmake --install --strip` would strip them
+# after branding and break their own checks.  Put the built files back.
+foreach(tool ${morvex_tools})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
+      message(STATUS \"Keeping the branded ${tool} unstripped: \${installed}\")
+      file(COPY_FILE \"$<TARGET_FILE:${tool}>\" \"\${installed}\")
+    endif()
+  ")
+endforeach()
+
+# CMake package.
+set(morvex_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Morvex)
+install(EXPORT MorvexTargets NAMESPACE Morvex:: DESTINATION ${morvex_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/MorvexConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES
+  ${CMAKE_CURRENT_LIST_DIR}/MorvexConfig.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/MorvexProtect.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/MorvexBrand.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/MorvexHeader.cmake
+  ${PROJECT_BINARY_DIR}/MorvexConfigVersion.cmake
+  DESTINATION ${morvex_cmake_dir})
+
+# pkg-config: written at install time, so that it names the prefix actually
+# installed to (`cmake --install --prefix`, DESTDIR and cpack included), and
+# straight into its place, so that installs running side by side never mix.
+install(CODE "
+  set(MORVEX_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  set(CMAKE_INSTALL_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+  set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+  set(CMAKE_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/morvex.pc\")
+  message(STATUS \"Installing: \${pc}\")
+  configure_file(\"${CMAKE_CURRENT_LIST_DIR}/morvex.pc.in\" \"\${pc}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
+")
+
+# Manual pages.
+install(FILES ${PROJECT_SOURCE_DIR}/man/hdrgen.1 ${PROJECT_SOURCE_DIR}/man/davod.1
+              ${PROJECT_SOURCE_DIR}/man/blkcheck.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/man/morvex.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+
+# Debian package: cpack -G DEB.  The tools are branded files: the package
+# must not strip them.
+set(CPACK_PACKAGE_NAME morvex)
+set(CPACK_PACKAGE_VENDOR "Morvex developers")
+set(CPACK_PACKAGE_CONTACT "Morvex developers <morvex@example.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Self-checking C programs: check library, header generator, brander, verifier")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

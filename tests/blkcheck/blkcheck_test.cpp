@@ -1,0 +1,251 @@
+// blkcheck: the record scan, the verdicts of the command line for each block
+// check function, and its usage errors.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "morvex.h"
+#include "record_fixture.h"
+#include "record_scan.h"
+#include "temp_dir.h"
+
+using namespace morvex_test;
+
+namespace {
+
+const std::string kProgram = BLKCHECK_PROGRAM;
+
+#ifdef BLKCHECK_BRANDED
+constexpr bool kBranded = true;
+#else
+constexpr bool kBranded = false;
+#endif
+
+// Runs blkcheck and checks its verdict line and exit code.  Until the build
+// brands blkcheck, every run that reaches a verdict first warns about
+// blkcheck itself and ends with exit code 3.
+void expect_verdict(const std::vector<std::string> &args, const std::string &line, int code) {
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const RunResult r = run_program(argv);
+    if (kBranded) {
+        EXPECT_EQ(r.out, line) << args[0];
+        EXPECT_EQ(r.exit_code, code) << args[0];
+    } else {
+        const std::string warning = "Warning, changes detected to myself (";
+        ASSERT_EQ(r.out.compare(0, warning.size(), warning), 0) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), line) << args[0];
+        EXPECT_EQ(r.exit_code, 3) << args[0];
+    }
+}
+
+// Usage errors end the run before any verdict, branded or not.
+void expect_usage_error(const std::vector<std::string> &args, const std::string &line) {
+    std::vector<std::string> argv = {kProgram};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const RunResult r = run_program(argv);
+    const std::string last = r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1);
+    EXPECT_EQ(kBranded ? r.out : last, line);
+    EXPECT_EQ(r.exit_code, 2);
+}
+
+struct Function {
+    const char *name;
+    blk_check_fn fn;
+};
+constexpr Function kFunctions[] = {{"crc32", crc32}, {"chksum8", chksum8}, {"chksum32", chksum32}};
+void PrintTo(const Function &f, std::ostream *os) { *os << f.name; }
+
+blkcheck::RecordWindows scan(const std::string &path, size_t chunk) {
+    blkcheck::RecordWindows w;
+    FILE *f = fopen(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr);
+    EXPECT_TRUE(
+        blkcheck::scan_record_windows(f, static_cast<int32_t>(read_file(path).size()), w, chunk));
+    fclose(f);
+    return w;
+}
+
+TEST(RecordScan, FindsEveryWindowOnceAcrossChunkBoundaries) {
+    TempDir dir;
+    const std::string path = dir.file("f");
+    // A small read size puts the window at every position relative to the
+    // boundaries of the overlapping reads.
+    for (uint32_t at = 256; at < 256 + 2 * 64 + 16; ++at) {
+        Bytes bytes(600, 0);
+        put_record(bytes, at, 0x12345678);
+        write_file(path, bytes);
+        const auto w = scan(path, 64);
+        EXPECT_EQ(w.exact, std::vector<int32_t>{static_cast<int32_t>(at)}) << at;
+        EXPECT_TRUE(w.misfit.empty()) << at;
+    }
+}
+
+TEST(RecordScan, TellsExactWindowsFromMisfitsAndIgnoresTheRest) {
+    TempDir dir;
+    const std::string path = dir.file("f");
+    Bytes bytes(4000, 0);
+    put_record(bytes, 400, 1);  // exact
+    put_record(bytes, 800, 2);
+    bytes[800 + 4] ^= 1;  // fsize off by one: a misfit
+    put_record(bytes, 1200, 3);
+    bytes[1200 + 4] = 0x0F;  // claims a length that cannot hold the record
+    bytes[1200 + 5] = bytes[1200 + 6] = bytes[1200 + 7] = 0;
+    put_record(bytes, 1600, 4);
+    bytes[1600 + 4] ^= 1;
+    bytes[1600 + 12] = 1;        // first_pt set: not a record
+    put_record(bytes, 100, 5);   // below 256: never a record
+    put_record(bytes, 3984, 6);  // the file's last 16 bytes
+    write_file(path, bytes);
+    const auto w = scan(path, blkcheck::kScanChunk);
+    EXPECT_EQ(w.exact, (std::vector<int32_t>{400, 3984}));
+    EXPECT_EQ(w.misfit, std::vector<int32_t>{800});
+}
+
+class Verdicts : public ::testing::TestWithParam<Function> {
+protected:
+    // A file of random bytes branded at offset 3000 with the function under test.
+    void SetUp() override {
+        blkfunc = GetParam().fn;
+        write_file(path, random_bytes(6000, 7));
+        brand_file(path, 3000);
+        branded = read_file(path);
+    }
+    std::string name() const { return GetParam().name; }
+
+    TempDir dir;
+    std::string path = dir.file("prog");
+    Bytes branded;
+};
+
+TEST_P(Verdicts, BrandedFileIsUnchangedWithItsFunction) {
+    const std::string line = path + ": unchanged (" + name() + ", record at offset 3000).\n";
+    expect_verdict({path}, line, 0);
+    expect_verdict({path, "/c=" + name()}, line, 0);
+    std::string upper = "/C=" + name();
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    expect_verdict({path, upper}, line, 0);
+}
+
+TEST_P(Verdicts, AnotherFunctionSeesAChangedFile) {
+    for (const Function &other : kFunctions) {
+        if (other.fn != GetParam().fn) {
+            expect_verdict({path, std::string("/c=") + other.name},
+                           path + ": changed (Check Value error, record at offset 3000).\n", 1);
+        }
+    }
+}
+
+TEST_P(Verdicts, ChangedTruncatedAndExtendedCopiesAreChanged) {
+    const std::string value_error =
+        path + ": changed (Check Value error, record at offset 3000).\n";
+    const std::string size_error = path + ": changed (File size error, record at offset 3000).\n";
+    for (const size_t at : {size_t{0}, size_t{2999}, size_t{3016}, size_t{5999}}) {
+        Bytes changed = branded;
+        changed[at] ^= 0x40;
+        write_file(path, changed);
+        expect_verdict({path}, value_error, 1);
+    }
+    Bytes truncated(branded.begin(), branded.end() - 1);
+    write_file(path, truncated);
+    expect_verdict({path}, size_error, 1);
+    Bytes extended = branded;
+    extended.push_back(0);
+    write_file(path, extended);
+    expect_verdict({path, "/c=" + name()}, size_error, 1);
+}
+
+TEST_P(Verdicts, NeverBrandedFileCarriesNoRecord) {
+    write_file(path, random_bytes(6000, 7));
+    expect_verdict({path}, path + ": carries no check record.\n", 2);
+    expect_verdict({path, "/c=" + name()}, path + ": carries no check record.\n", 2);
+}
+
+// Any candidate window that verifies counts, wherever the others lie.
+TEST_P(Verdicts, TwoCandidateWindows) {
+    for (const uint32_t decoy : {1000u, 5000u}) {
+        Bytes bytes = random_bytes(6000, 9);
+        put_record(bytes, decoy, 0xDEADBEEF);
+        write_file(path, bytes);
+        brand_file(path, 3000);
+        expect_verdict({path}, path + ": unchanged (" + name() + ", record at offset 3000).\n", 0);
+    }
+    Bytes bytes = random_bytes(6000, 9);
+    put_record(bytes, 1000, 0xDEADBEEF);
+    put_record(bytes, 5000, 0xFEEDFACE);
+    write_file(path, bytes);
+    expect_verdict({path}, path + ": changed (Check Value error, record at offset 1000).\n", 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFunction, Verdicts, ::testing::ValuesIn(kFunctions),
+                         [](const auto &param_info) { return std::string(param_info.param.name); });
+
+TEST(BlkcheckCommandLine, UsageErrors) {
+    TempDir dir;
+    write_file(dir.file("prog"), random_bytes(1000, 1));
+    const std::string prog = dir.file("prog");
+    const std::string usage = "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{}, usage},
+        {{"/?"}, usage},
+        {{prog, "/?"}, usage},
+        {{prog, "/c=md5"},
+         "Error, unknown block check function (/c=md5): use crc32, chksum8 or "
+         "chksum32.\n"},
+        {{prog, "/c="},
+         "Error, unknown block check function (/c=): use crc32, chksum8 or "
+         "chksum32.\n"},
+        {{prog, "/x"}, "Error, unknown switch (/x).\n"},
+        {{prog, prog}, "Error, only one file can be checked (" + prog + ").\n"},
+        {{"/c=crc32", prog}, "Error, 1st argument needs to be a filename (/c=crc32).\n"},
+    };
+    for (const auto &c : cases) {
+        expect_usage_error(c.args, c.line);
+    }
+}
+
+TEST(BlkcheckCommandLine, FilesThatCannotBeChecked) {
+    TempDir dir;
+    expect_verdict({dir.file("none")}, "Error, " + dir.file("none") + " not found.\n", 2);
+    expect_verdict({dir.path()}, "Error, " + dir.path() + " is not a file.\n", 2);
+}
+
+// Names are DOS-style: letter case does not matter and PROG.EXE finds prog.
+TEST(BlkcheckCommandLine, DosStyleNames) {
+    TempDir dir;
+    blkfunc = crc32;
+    write_file(dir.file("prog"), random_bytes(3000, 3));
+    brand_file(dir.file("prog"), 1000);
+    const std::string name = dir.path() + "/PROG.EXE";
+    expect_verdict({name}, name + ": unchanged (crc32, record at offset 1000).\n", 0);
+}
+
+// blkcheck carries its own signature array: once, whole, until the build
+// brands it; then the record has replaced it and blkcheck passes its own check.
+TEST(BlkcheckSelf, CarriesOneArrayAndPassesOnceBranded) {
+    const Bytes self = read_file(kProgram);
+    const std::string sig = std::string("chk_") + "signature";
+    const std::string needle(sig.c_str(), sig.size() + 1);
+    size_t count = 0;
+    for (auto it = self.begin();
+         (it = std::search(it, self.end(), needle.begin(), needle.end())) != self.end(); ++it) {
+        ++count;
+    }
+    if (kBranded) {
+        EXPECT_EQ(count, 0u);
+        const RunResult r = run_program({kProgram, kProgram, "/c=crc32"});
+        EXPECT_EQ(r.out.find(": unchanged (crc32, record at offset "), kProgram.size()) << r.out;
+        EXPECT_EQ(r.exit_code, 0);
+    } else {
+        EXPECT_EQ(count, 1u);
+    }
+}
+
+}  // namespace
