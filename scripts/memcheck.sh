@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the tests under valgrind memcheck, in build/: the library's test
-# program itself, and every program that the tests start (the tools and the
-# protected programs, end to end) through MORVEX_RUN_WRAPPER.  Any invalid
+# program itself, and every program built here that the tests start (the
+# tools and the protected programs, end to end) through MORVEX_RUN_WRAPPER;
+# compilers and shells that tests start run as they are.  Any invalid
 # access, use of an undefined value or lost block fails the test that ran it.
 # Blocks still reachable at exit are allowed: the brander keeps its copy of
 # the array and its user-data buffer until it ends, by design.
@@ -48,4 +49,4 @@ if [ -n "${1:-}" ]; then
 else
   select=(-E 'Properties|ManyPrograms')
 fi
-MORVEX_RUN_WRAPPER="${valgrind[*]}" ctest --test-dir build --output-on-failure -j 2 "${select[@]}"
+MORVEX_RUN_WRAPPER="${valgrind[*]}" MORVEX_RUN_WRAPPER_SCOPE="$(pwd)/build" ctest --test-dir build --output-on-failure -j 2 "${select[@]}"

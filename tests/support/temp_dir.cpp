@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +63,43 @@ Bytes random_bytes(size_t n, uint32_t seed) {
     return out;
 }
 
+namespace {
+
+// The program that argv0 names, found as the shell finds it.
+std::filesystem::path program_path(const std::string &argv0, const std::string &cwd) {
+    if (argv0.find('/') != std::string::npos) {
+        const std::filesystem::path p(argv0);
+        return p.is_absolute() || cwd.empty() ? p : std::filesystem::path(cwd) / p;
+    }
+    const char *path = getenv("PATH");
+    std::string dirs = path != nullptr ? path : "";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(dirs.substr(start, end - start)) / argv0;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        start = end + 1;
+    }
+    return argv0;
+}
+
+bool in_wrapper_scope(const std::string &argv0, const std::string &cwd) {
+    const char *scope = getenv("MORVEX_RUN_WRAPPER_SCOPE");
+    if (scope == nullptr || *scope == '\0') {
+        return true;
+    }
+    std::error_code ec;
+    const std::string program =
+        std::filesystem::weakly_canonical(program_path(argv0, cwd), ec).string();
+    const std::string folder = std::filesystem::weakly_canonical(scope, ec).string() + "/";
+    return program.compare(0, folder.size(), folder) == 0;
+}
+
+}  // namespace
+
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -78,9 +116,12 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
         std::filesystem::current_path(cwd);
     }
     // MORVEX_RUN_WRAPPER (words separated by blanks, e.g. a memory checker
-    // and its options) runs every program through that wrapper.
+    // and its options) runs the project's own programs through that wrapper:
+    // those under the folder MORVEX_RUN_WRAPPER_SCOPE, or all without one.
+    // Compilers and shells that the tests start run as they are.
     std::vector<std::string> words;
-    if (const char *wrapper = getenv("MORVEX_RUN_WRAPPER"); wrapper != nullptr) {
+    const char *wrapper = getenv("MORVEX_RUN_WRAPPER");
+    if (wrapper != nullptr && in_wrapper_scope(argv[0], cwd)) {
         std::string w;
         for (const char *c = wrapper;; ++c) {
             if (*c == ' ' || *c == '\0') {

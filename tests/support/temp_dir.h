@@ -40,7 +40,7 @@ struct RunResult {
 // Runs argv[0] with the given arguments (no shell), standard output captured,
 // standard error passed through, in folder cwd when it is not empty.  When
 // the environment names a wrapper in MORVEX_RUN_WRAPPER, the program runs
-// through it.
+// through it, if it lies under MORVEX_RUN_WRAPPER_SCOPE (when that is set).
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd = "");
 
 }  // namespace morvex_test
