@@ -1,7 +1,32 @@
-// CRC-32 of the reflected polynomial 0xEDB88320, one table look-up per byte.
-// No preset and no final inversion: the caller supplies the running value.
+// CRC-32 of the reflected polynomial 0xEDB88320, no preset and no final
+// inversion: the caller supplies the running value.
+//
+// crc32tab is the classic one-look-up-per-byte table.  The code that runs is
+// chosen once per process from the CPU's features:
+// - x86 with VPCLMULQDQ and AVX2: carry-less multiply folding of four 256-bit
+//   registers, two 128-bit lanes each (x86/crc32_impl.h);
+// - x86 with PCLMULQDQ: the same with four 128-bit lanes, in the AVX encoding
+//   where the CPU has AVX;
+// - AArch64 with the CRC32 instructions, which use this polynomial
+//   (arm/crc32_impl.h);
+// - elsewhere slicing-by-8, eight table look-ups per 8 bytes.
+// The file check hands in blocks of 0 to 514 bytes, mostly 512.  On 512-byte
+// blocks the one-byte-at-a-time loop takes about 6 cycles a byte, slicing-by-8
+// about 1.1, 128-bit folding about 0.12 and 256-bit folding about 0.06; next
+// to the file check's reads the whole check then takes about 3.2, 1.15 and
+// 1.05 to 1.1 times a plain read.  Folding 512-bit registers is faster alone
+// but far slower there (its 64-byte loads straddle the 32-byte stores with
+// which fread fills the block), so it is not used.  Figures: bench/.
+#include <stddef.h>
+
+#include <atomic>
+
+#include "byte_order.h"
+#include "cpu_features.h"
+#include "crc32_tables.h"
 #include "morvex.h"
 
+// clang-format off
 extern "C" const uint32_t crc32tab[256] = {
     0x00000000U, 0x77073096U, 0xEE0E612CU, 0x990951BAU,
     0x076DC419U, 0x706AF48FU, 0xE963A535U, 0x9E6495A3U,
@@ -68,12 +93,72 @@ extern "C" const uint32_t crc32tab[256] = {
     0xB3667A2EU, 0xC4614AB8U, 0x5D681B02U, 0x2A6F2B94U,
     0xB40BBE37U, 0xC30C8EA1U, 0x5A05DF1BU, 0x2D02EF8DU,
 };
+// clang-format on
 
-extern "C" unsigned long crc32(char *buf, int count, unsigned long value) {
-    uint32_t crc = static_cast<uint32_t>(value);
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(buf);
-    for (int k = 0; k < count; ++k) {
-        crc = (crc >> 8) ^ crc32tab[(p[k] ^ crc) & 0xFFU];
+namespace {
+
+// Slicing-by-8: the register absorbs 8 bytes per step through eight tables.
+// Bytes are combined explicitly, so the result does not depend on the host's
+// byte order.
+uint32_t crc32_slice8_update(const unsigned char *p, size_t n, uint32_t crc) {
+    for (; n >= 8; n -= 8, p += 8) {
+        const uint32_t lo = crc ^ blk_load_le32(p);
+        const uint32_t hi = blk_load_le32(p + 4);
+        crc = crc32_slice8_tab[6][lo & 0xFFU] ^ crc32_slice8_tab[5][(lo >> 8) & 0xFFU] ^
+              crc32_slice8_tab[4][(lo >> 16) & 0xFFU] ^ crc32_slice8_tab[3][lo >> 24] ^
+              crc32_slice8_tab[2][hi & 0xFFU] ^ crc32_slice8_tab[1][(hi >> 8) & 0xFFU] ^
+              crc32_slice8_tab[0][(hi >> 16) & 0xFFU] ^ crc32tab[hi >> 24];
+    }
+    for (; n > 0; --n, ++p) {
+        crc = (crc >> 8) ^ crc32tab[(crc ^ *p) & 0xFFU];
     }
     return crc;
+}
+
+unsigned long crc32_slice8(char *buf, int count, unsigned long value) {
+    const uint32_t crc = static_cast<uint32_t>(value);
+    if (count <= 0) {
+        return crc;
+    }
+    return crc32_slice8_update(reinterpret_cast<const unsigned char *>(buf),
+                               static_cast<size_t>(count), crc);
+}
+
+}  // namespace
+
+#if BLK_X86
+#include "x86/crc32_impl.h"
+#elif BLK_ARM64
+#include "arm/crc32_impl.h"
+#else
+namespace {
+blk_check_fn crc32_arch_select(uint32_t) { return nullptr; }
+}  // namespace
+#endif
+
+namespace {
+
+unsigned long crc32_dispatch(char *buf, int count, unsigned long value);
+
+std::atomic<blk_check_fn> crc32_impl{crc32_dispatch};
+
+unsigned long crc32_dispatch(char *buf, int count, unsigned long value) {
+    const blk_check_fn f = blk_crc32_select(blk_cpu_features());
+    crc32_impl.store(f, std::memory_order_relaxed);
+    return f(buf, count, value);
+}
+
+}  // namespace
+
+extern "C" blk_check_fn blk_crc32_select(uint32_t features) {
+    const blk_check_fn arch = crc32_arch_select(features);
+    return arch != nullptr ? arch : crc32_slice8;
+}
+
+extern "C" void blk_crc32_redispatch(void) {
+    crc32_impl.store(crc32_dispatch, std::memory_order_relaxed);
+}
+
+extern "C" unsigned long crc32(char *buf, int count, unsigned long value) {
+    return crc32_impl.load(std::memory_order_relaxed)(buf, count, value);
 }

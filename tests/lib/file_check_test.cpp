@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cpu_paths.h"
 #include "morvex.h"
 #include "record_fixture.h"
 #include "reference_checks.h"
@@ -15,19 +16,25 @@ namespace {
 
 blk_check_fn function_of(Fn fn) {
     switch (fn) {
-    case Fn::crc32:
-        return crc32;
-    case Fn::chksum8:
-        return chksum8;
-    case Fn::chksum32:
-        return chksum32;
+        case Fn::crc32:
+            return crc32;
+        case Fn::chksum8:
+            return chksum8;
+        case Fn::chksum32:
+            return chksum32;
     }
     return nullptr;
 }
 
-class FileCheck : public ::testing::Test {
+// Every case runs once for each set of CPU features that chooses different
+// code for the block check functions on this machine.
+class FileCheck : public ::testing::TestWithParam<CpuLevel> {
 protected:
-    void TearDown() override { blkfunc = crc32; }
+    void SetUp() override { force_cpu_features(GetParam().allowed); }
+    void TearDown() override {
+        blkfunc = crc32;
+        force_cpu_features(~0U);
+    }
 
     // Checks the file at path with the record at offset; returns the status.
     int check(int32_t offset, uint16_t bufsize = 8000) {
@@ -59,7 +66,7 @@ const Layout kLayouts[] = {
     {70001, 200003, "offset beyond 65535"},
 };
 
-TEST_F(FileCheck, ComputesTheReferenceValueAndVerifiesIt) {
+TEST_P(FileCheck, ComputesTheReferenceValueAndVerifiesIt) {
     for (Fn fn : kAllFns) {
         blkfunc = function_of(fn);
         for (const auto &l : kLayouts) {
@@ -80,7 +87,7 @@ TEST_F(FileCheck, ComputesTheReferenceValueAndVerifiesIt) {
     }
 }
 
-TEST_F(FileCheck, StoredValueBytesDoNotCountButEveryOtherByteDoes) {
+TEST_P(FileCheck, StoredValueBytesDoNotCountButEveryOtherByteDoes) {
     const uint32_t offset = 1000;
     Bytes bytes = random_bytes(5000, 11);
     write_file(path, bytes);
@@ -111,7 +118,7 @@ TEST_F(FileCheck, StoredValueBytesDoNotCountButEveryOtherByteDoes) {
     }
 }
 
-TEST_F(FileCheck, RecordInTheFinalBlockCountsItsOwnValue) {
+TEST_P(FileCheck, RecordInTheFinalBlockCountsItsOwnValue) {
     // The file ends 100 bytes after the record: the record lies in the final
     // block, which is never zeroed, so a stored value changes the result.
     const uint32_t offset = 1300;
@@ -127,7 +134,7 @@ TEST_F(FileCheck, RecordInTheFinalBlockCountsItsOwnValue) {
     EXPECT_NE(value, first);
 }
 
-TEST_F(FileCheck, RefusesRecordsThatDoNotFitTheFile) {
+TEST_P(FileCheck, RefusesRecordsThatDoNotFitTheFile) {
     struct Case {
         int32_t caller_offset;
         uint32_t record_offset;  // stored in the record when it fits the file
@@ -164,7 +171,7 @@ TEST_F(FileCheck, RefusesRecordsThatDoNotFitTheFile) {
     }
 }
 
-TEST_F(FileCheck, FsizeEqualToTheLengthIsASizeError) {
+TEST_P(FileCheck, FsizeEqualToTheLengthIsASizeError) {
     Bytes bytes = random_bytes(3000, 2);
     put_record(bytes, 500, 0);
     bytes[504] = static_cast<unsigned char>(3000 & 0xFF);  // fsize = length, not length - 1
@@ -173,12 +180,12 @@ TEST_F(FileCheck, FsizeEqualToTheLengthIsASizeError) {
     EXPECT_EQ(value, 0xFFFFFFFFU);
 }
 
-TEST_F(FileCheck, MissingFileIsAnOpenError) {
+TEST_P(FileCheck, MissingFileIsAnOpenError) {
     EXPECT_EQ(check(300), 2);
     EXPECT_EQ(value, 0xFFFFFFFFU);
 }
 
-TEST_F(FileCheck, StreamBufferSizeIsClampedAndDoesNotChangeTheResult) {
+TEST_P(FileCheck, StreamBufferSizeIsClampedAndDoesNotChangeTheResult) {
     write_file(path, random_bytes(40000, 4));
     const uint32_t branded = brand_file(path, 20000);
     for (uint16_t size : {0, 100, 512, 8000, 30000, 30001, 65535}) {
@@ -187,7 +194,7 @@ TEST_F(FileCheck, StreamBufferSizeIsClampedAndDoesNotChangeTheResult) {
     }
 }
 
-TEST_F(FileCheck, FilesOf2GiBOrMoreAreRefused) {
+TEST_P(FileCheck, FilesOf2GiBOrMoreAreRefused) {
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fclose(f);
@@ -197,6 +204,11 @@ TEST_F(FileCheck, FilesOf2GiBOrMoreAreRefused) {
     EXPECT_EQ(check(1000), 7);
     EXPECT_EQ(value, 0xFFFFFFFFU);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, FileCheck, ::testing::ValuesIn(cpu_levels()),
+                         [](const ::testing::TestParamInfo<CpuLevel> &level) {
+                             return level.param.name;
+                         });
 
 TEST(BlkFsize, MeasuresAndKeepsThePosition) {
     TempDir dir;
