@@ -76,7 +76,7 @@ std::filesystem::path program_path(const std::string &argv0, const std::string &
     size_t start = 0;
     while (start <= dirs.size()) {
         const size_t end = std::min(dirs.find(':', start), dirs.size());
-        const std::filesystem::path candidate =
+        std::filesystem::path candidate =
             std::filesystem::path(dirs.substr(start, end - start)) / argv0;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
