@@ -28,7 +28,7 @@ struct RecordWindows {
 constexpr int32_t kMinRecordOffset = 256;
 // Read size of the scan; consecutive reads overlap by 15 bytes, so every
 // window is seen whole exactly once.
-constexpr size_t kScanChunk = 64 * 1024;
+constexpr size_t kScanChunk = size_t{64} * 1024;
 
 // Scans the open stream from its current position, taken as offset 0, to its
 // end; length is the file's length (below 2 GiB).  Returns false on a read

@@ -16,6 +16,24 @@ if(MORVEX_SANITIZE)
   string(APPEND CMAKE_C_FLAGS " ${san}")
   string(APPEND CMAKE_CXX_FLAGS " ${san}")
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined")
+  if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    # clang's C programs that link the C++ library need the C++ part of the
+    # runtime.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize-link-c++-runtime")
+  endif()
+endif()
+
+if(MORVEX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "MORVEX_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  # Every object gets the fuzzer's coverage and both sanitizers; the fuzz
+  # programs add the fuzzer's own main when they link.
+  set(fuzz "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
+  string(APPEND CMAKE_C_FLAGS " ${fuzz}")
+  string(APPEND CMAKE_CXX_FLAGS " ${fuzz}")
+  # C programs that link the C++ library need the C++ part of the runtime.
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined -fsanitize-link-c++-runtime")
 endif()
 
 # Files of any size open on every host.  Where off_t is 32 bits by default

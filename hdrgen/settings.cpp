@@ -22,8 +22,8 @@ int set_defaults(Settings &s) {
     // Assembled here so that the whole default signature lies in the
     // executable only inside its own signature array: the brander refuses a
     // file that holds the signature twice.
-    std::strcpy(s.std_sig, "chk_");
-    std::strcat(s.std_sig, "signature");
+    copy_field(s.std_sig, sizeof s.std_sig, "chk_");
+    std::strncat(s.std_sig, "signature", sizeof s.std_sig - std::strlen(s.std_sig) - 1);
     if (s.sig[0] == '\0') {
         copy_field(s.sig, sizeof s.sig, s.std_sig);
     }

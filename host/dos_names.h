@@ -26,7 +26,8 @@ struct Options {
 // The host name for a DOS-style name, or nothing when the name is ambiguous.
 std::optional<std::string> resolve(const char *name, Options options = {});
 
-// fopen through resolve(); nullptr when the name is ambiguous or the open fails.
+// fopen through resolve(); nullptr when the name is ambiguous, names a
+// folder, or the open fails.
 FILE *open(const char *name, const char *mode, Options options = {});
 
 // True when the name, resolved, is an existing file or folder.

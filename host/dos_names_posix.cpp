@@ -3,6 +3,8 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "dos_names.h"
 
 namespace dos_names {
@@ -106,7 +108,16 @@ std::optional<std::string> resolve(const char *name, Options options) {
 
 FILE *open(const char *name, const char *mode, Options options) {
     const auto path = resolve(name, options);
-    return path ? std::fopen(path->c_str(), mode) : nullptr;
+    FILE *f = path ? std::fopen(path->c_str(), mode) : nullptr;
+    // A folder opens for reading here, but it is no file: refuse it, as the
+    // tools' own platforms do.
+    struct stat st;
+    if (f != nullptr && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 bool exists(const char *name, Options options) {

@@ -141,7 +141,7 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
                 // The record always starts 253 to 256 bytes into its block;
                 // the bound only guards the buffer.
                 if (zeroend < kBlockBuffer) {
-                    memset(inovbuf + zerobegin, 0, static_cast<size_t>(zeroend - zerobegin + 1));
+                    memset(inovbuf + zerobegin, 0, static_cast<size_t>(kZeroLen) + 1U);
                 }
             }
             crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), kBlock, crc));

@@ -95,7 +95,7 @@ int failing_pass(const char *, int32_t, uint16_t, uint32_t *crcp, unsigned char 
 }
 
 TEST_F(BrandInProcess, FailedComputingPassStoresNoValue) {
-    for (const int16_t verify : {1, 0}) {
+    for (const int16_t verify : {int16_t{1}, int16_t{0}}) {
         SCOPED_TRACE(verify);
         verify_flag = verify;
         const Bytes before = default_target();

@@ -181,7 +181,7 @@ std::vector<CliCase> cases() {
                     dump(3999, 1000),
                 0)
             .record(1000)
-            .user(std::string("vbx", 4)),
+            .user(std::string("vbx") + '\0'),
         CliCase("UnknownFunctionIsReportedAndIgnored", prog_default, {"prog", "/c=md5"},
                 "Error in chkblock function switch (/c=md5) \n" + ok + branded(), 0)
             .record(1000),
@@ -303,7 +303,7 @@ std::vector<CliCase> cases() {
                     "10 bytes of user space available at offset 1016.\n" + branded(),
                 0)
             .record(1000)
-            .user(std::string("123456789", 10)),
+            .user(std::string("123456789") + '\0'),
         {"UserStringTooLong",
          prog_user_area,
          {"prog", "/us=1234567890"},

@@ -119,7 +119,7 @@ TEST_F(Search, OccurrenceStraddlingTwoChunksIsFoundOnceWithOneDot) {
 }
 
 TEST_F(Search, TerminatorJustPastTheChunkEnd) {
-    Bytes file = filler(2 * K, 'c', 2);
+    Bytes file = filler(size_t{2} * K, 'c', 2);
     put_at(file, K - 13, kSigZ);  // every character in the first chunk, the 0 beyond
     const Outcome o = search(file);
     EXPECT_EQ(o.result, static_cast<int32_t>(K - 13));
@@ -128,7 +128,7 @@ TEST_F(Search, TerminatorJustPastTheChunkEnd) {
 }
 
 TEST_F(Search, RefutedPartialMatchStillPrintsItsDot) {
-    Bytes file = filler(2 * K, 'c', 4);
+    Bytes file = filler(size_t{2} * K, 'c', 4);
     put_at(file, K - 6, text("chk_si"));
     const Outcome o = search(file);
     EXPECT_EQ(o.result, 0);
@@ -147,7 +147,7 @@ TEST_F(Search, ChunkWithFullMatchesEndingInAPartialCountsEachOnce) {
 }
 
 TEST_F(Search, OccurrencesInDifferentChunksAndBeyond65535) {
-    Bytes file = filler(5 * K, 'c', 6);
+    Bytes file = filler(size_t{5} * K, 'c', 6);
     put_at(file, 100, kSigZ);
     put_at(file, 70001, kSigZ);
     const Outcome o = search(file);

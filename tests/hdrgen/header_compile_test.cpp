@@ -62,7 +62,7 @@ protected:
             cmd.push_back(f);
         }
         cmd.insert(cmd.end(), language.begin(), language.end());
-        cmd.insert(cmd.end(), {"-Wall", "-Wextra", "-pedantic", "-Werror", "-I" MORVEX_INCLUDE_DIR,
+        cmd.insert(cmd.end(), {"-Wall", "-Wextra", "-pedantic", "-Werror", std::string("-I") + MORVEX_INCLUDE_DIR,
                                "-I" + dir.path(), PRINT_SIG_ARRAY_SOURCE, "-x", "none",
                                MORVEX_LIBRARY, "-o", program});
         const morvex_test::RunResult built = morvex_test::run_build_tool(cmd, dir.path());

@@ -31,7 +31,7 @@ std::string no_words_run() { return kUsage + sig_set(kDefaultSig) + generated("S
 
 // A copy of hdrgen in dir.
 std::string copy_program(const morvex_test::TempDir &dir) {
-    const std::string copy = dir.file("hdrgen");
+    std::string copy = dir.file("hdrgen");
     morvex_test::write_file(copy, morvex_test::read_file(HDRGEN_PROGRAM));
     morvex_test::make_executable(copy);
     return copy;

@@ -59,6 +59,8 @@ TEST_F(DosNames, OpensTheResolvedFile) {
     EXPECT_EQ(fgetc(f), 2);
     fclose(f);
     EXPECT_EQ(dos_names::open((dir.path() + "/Twin").c_str(), "rb"), nullptr);
+    // A folder exists but is never opened as a file, not even for reading.
+    EXPECT_EQ(dos_names::open((dir.path() + "/sub").c_str(), "rb"), nullptr);
     EXPECT_TRUE(dos_names::exists((dir.path() + "/sub").c_str()));
     EXPECT_FALSE(dos_names::exists((dir.path() + "/sub/nothing").c_str()));
 }

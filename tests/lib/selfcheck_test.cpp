@@ -30,7 +30,7 @@ protected:
         write_file(prog, read_file(SELFCHECK_PROGRAM));
         make_executable(prog);
         blkfunc = crc32;
-        brand_file(prog, find_once(read_file(prog), std::string("hand_made_sig", 14)));
+        brand_file(prog, find_once(read_file(prog), std::string("hand_made_sig") + '\0'));
         branded = read_file(prog);
     }
 
@@ -60,7 +60,7 @@ TEST_F(SelfCheck, BareNameFoundOnPathStillFindsItsOwnFile) {
 TEST_F(SelfCheck, ChangedOrExtendedCopiesFail) {
     Bytes changed = branded;
     const uint32_t at =
-        find_once(branded, std::string("user data", 10));  // inside the array's user area
+        find_once(branded, std::string("user data") + '\0');  // inside the array's user area
     changed[at] = 'U';
     write_file(prog, changed);
     RunResult r = run_program({prog});

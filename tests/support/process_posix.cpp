@@ -45,11 +45,54 @@ std::string search_path(const std::string &name) {
 
 RunResult run_command(const std::vector<std::string> &command, const std::string &cwd);
 
+bool in_wrapper_scope(const std::string &argv0, const std::string &cwd) {
+    const char *scope = getenv("MORVEX_RUN_WRAPPER_SCOPE");
+    if (scope == nullptr || *scope == '\0') {
+        return true;
+    }
+    std::filesystem::path program(search_path(argv0));
+    if (program.is_relative() && !cwd.empty()) {
+        program = std::filesystem::path(cwd) / program;
+    }
+    std::error_code ec;
+    const std::string canonical = std::filesystem::weakly_canonical(program, ec).string();
+    const std::string folder = std::filesystem::weakly_canonical(scope, ec).string() + "/";
+    return canonical.compare(0, folder.size(), folder) == 0;
+}
+
+// MORVEX_RUN_WRAPPER (words separated by blanks, e.g. a memory checker and
+// its options) runs the project's own programs through that wrapper: those
+// under the folder MORVEX_RUN_WRAPPER_SCOPE, or all without one.  Compilers
+// and shells that the tests start run as they are.
+std::vector<std::string> wrapper_words(const std::string &argv0, const std::string &cwd) {
+    std::vector<std::string> words;
+    const char *wrapper = getenv("MORVEX_RUN_WRAPPER");
+    if (wrapper == nullptr || !in_wrapper_scope(argv0, cwd)) {
+        return words;
+    }
+    std::string w;
+    for (const char *c = wrapper;; ++c) {
+        if (*c == ' ' || *c == '\0') {
+            if (!w.empty()) {
+                words.push_back(w);
+            }
+            w.clear();
+            if (*c == '\0') {
+                break;
+            }
+        } else {
+            w += *c;
+        }
+    }
+    return words;
+}
+
 }  // namespace
 
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
     // An emulator takes the program's file and does not search PATH.
-    std::vector<std::string> command = kRunPrefix;
+    std::vector<std::string> command = wrapper_words(argv[0], cwd);
+    command.insert(command.end(), kRunPrefix.begin(), kRunPrefix.end());
     for (size_t i = 0; i < argv.size(); ++i) {
         command.push_back(i == 0 && !kRunPrefix.empty() ? search_path(argv[0]) : argv[i]);
     }

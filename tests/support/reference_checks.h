@@ -23,6 +23,15 @@ uint32_t ref_block(Fn fn, const unsigned char *p, size_t n, uint32_t value);
 // cut into blocks as the file check cuts it.
 uint32_t ref_file_value(Fn fn, const std::vector<unsigned char> &file, uint32_t idx);
 
+// The outcome of checking a whole file against the record at the caller's
+// offset, computed directly from the rules rather than block by block.
+struct RefFileCheck {
+    int status = 0;
+    uint32_t value = 0xFFFFFFFFU;  // what the check hands back in *crcp
+    size_t record_bytes = 0;       // how many record bytes the check reads
+};
+RefFileCheck ref_file_check(Fn fn, const std::vector<unsigned char> &file, int32_t offset);
+
 }  // namespace morvex_test
 
 #endif

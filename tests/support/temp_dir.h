@@ -45,7 +45,9 @@ struct RunResult {
 // argv[0] is looked up on PATH.  In a cross build the program runs through
 // the emulator that the build names (qemu for a foreign CPU); a program
 // already running on the target system (Windows under wine) starts its
-// children directly.
+// children directly.  On POSIX hosts, when the environment names a wrapper in
+// MORVEX_RUN_WRAPPER, the program runs through it, if it lies under
+// MORVEX_RUN_WRAPPER_SCOPE (when that is set).
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd = "");
 
 // Runs a program of the machine that builds the project, such as the

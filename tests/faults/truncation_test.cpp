@@ -1,0 +1,91 @@
+// A target that another process truncates after the brander's search found
+// its array and before the branding: the branding runs on the file as it
+// then is, refuses it with a message and writes nothing.  The search and the
+// branding run in this process, as the brander's driver runs them, with the
+// truncation between them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "branding.h"
+#include "fault_helpers.h"
+#include "morvex.h"
+#include "settings.h"
+#include "signature_search.h"
+#include "temp_dir.h"
+
+using namespace morvex_test;
+
+namespace {
+
+const std::string kSig = "truncated_sig";
+constexpr size_t kOffset = 2000;
+
+class TruncatedTarget : public ::testing::Test {
+protected:
+    // The driver's settings for a run on path, then the search.
+    int32_t search(const Bytes &bytes) {
+        write_file(path, bytes);
+        set_defaults();
+        snprintf(search_sig, sizeof search_sig, "%s", kSig.c_str());
+        snprintf(target_file, sizeof target_file, "%s", path.c_str());
+        siglen = static_cast<uint16_t>(kSig.size());
+        sig_hdr_len = static_cast<int16_t>(siglen + 5);
+        blkfunc = crc32;
+        user_data_given = 0;
+        verify_flag = 1;
+        int count = 0;
+        sig_offset = find_signature(target_file, search_sig, &count);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(sig_offset, static_cast<int32_t>(kOffset));
+        return sig_offset;
+    }
+    void truncate_to(size_t size) {
+        ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+        truncated = read_file(path);
+    }
+
+    TempDir dir;
+    std::string path = dir.file("PROG.EXE");
+    Bytes truncated;
+};
+
+TEST_F(TruncatedTarget, RefusedWithoutWriting) {
+    struct Case {
+        size_t size;
+        const char *what;
+    };
+    const Case cases[] = {
+        {0, "emptied"},
+        {kOffset, "cut at the array"},
+        {kOffset + 30, "cut inside the array header"},
+        {kOffset + 200, "cut too near the array for a record"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t offset = search(make_target(8000, kOffset, kSig, 64, false));
+        truncate_to(c.size);
+        EXPECT_EQ(davod_file(target_file, offset), -2);
+        EXPECT_EQ(read_file(path), truncated);
+    }
+}
+
+TEST_F(TruncatedTarget, CutInsideTheArrayEndsTheRunWithoutWriting) {
+    const int32_t offset = search(make_target(8000, kOffset, kSig, 400, false));
+    truncate_to(kOffset + 100);
+    EXPECT_EXIT(davod_file(target_file, offset), ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read_file(path), truncated);
+}
+
+TEST_F(TruncatedTarget, StillLongEnoughIsBrandedAndVerifies) {
+    const int32_t offset = search(make_target(8000, kOffset, kSig, 64, false));
+    truncate_to(5000);
+    ASSERT_EQ(davod_file(target_file, offset), 0);
+    uint32_t value = 0;
+    unsigned char record[BLK_RECORD_SIZE];
+    EXPECT_EQ(calc_crc_file(path.c_str(), offset, 8000, &value, record), 0);
+}
+
+}  // namespace
