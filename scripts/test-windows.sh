@@ -17,6 +17,7 @@ unset DISPLAY
 # here with their output to /dev/null: started by a test, they would keep
 # its output pipe open, and test discovery would wait for them; tests that
 # start while a server shuts down could fail to start at all.
+wineserver -k 2>/dev/null || true  # the one wineboot may have left
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
