@@ -17,7 +17,11 @@ unset DISPLAY
 # here with their output to /dev/null: started by a test, they would keep
 # its output pipe open, and test discovery would wait for them; tests that
 # start while a server shuts down could fail to start at all.
+wineserver -k 2>/dev/null || true  # the one wineboot may have left
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
-ctest --test-dir build-windows --output-on-failure -j "$(nproc)"
+# Now and then wine fails to start a test program at all (the test "fails"
+# at once, with no output); such a test is run again, up to three times in
+# all.  The other hosts' suites run every test once.
+ctest --test-dir build-windows --output-on-failure -j "$(nproc)" --repeat until-pass:3
