@@ -44,9 +44,9 @@ extern "C" {
 uint32_t blk_cpu_features(void);
 
 // Test-only: limits the features the block check functions may use to those
-// in allowed (~0U allows all again).  Takes effect for each function at its
+// in mask (~0U allows all again).  Takes effect for each function at its
 // blk_*_redispatch call.
-void blk_cpu_allow(uint32_t allowed);
+void blk_cpu_allow(uint32_t mask);
 
 // The code each block check function uses with the given features, and a
 // reset of its dispatch pointer so that its next call chooses again.
