@@ -10,8 +10,6 @@
 #include "temp_dir.h"
 #include "test_host_config.h"
 
-extern char **environ;
-
 namespace morvex_test {
 namespace {
 
@@ -33,8 +31,9 @@ std::string search_path(const std::string &name) {
         if (end == std::string::npos) {
             end = list.size();
         }
-        const std::string dir = end > pos ? list.substr(pos, end - pos) : ".";
-        const std::string candidate = dir + "/" + name;
+        std::string candidate = end > pos ? list.substr(pos, end - pos) : ".";
+        candidate += '/';
+        candidate += name;
         if (access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -129,6 +128,7 @@ RunResult run_command(const std::vector<std::string> &command, const std::string
         std::filesystem::current_path(cwd);
     }
     std::vector<char *> args;
+    args.reserve(command.size() + 1);
     for (const auto &a : command) {
         args.push_back(const_cast<char *>(a.c_str()));
     }

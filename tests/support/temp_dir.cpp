@@ -109,7 +109,7 @@ bool root_listing_shows(const std::string &path) {
 
 bool can_make_file_named(const std::string &name) {
     const TempDir dir;
-    std::ofstream(dir.file(name), std::ios::binary);
+    { std::ofstream made(dir.file(name), std::ios::binary); }
     std::error_code ec;
     for (auto it = std::filesystem::directory_iterator(dir.path(), ec);
          !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
