@@ -3,8 +3,15 @@
 #   morvex_brand_after_link(<target> [SWITCHES <switch>...])
 # davod brands itself; any other target is built after davod.  A cross
 # build runs davod, and the branded davod's own check, under its emulator.
-# The install copies the file as it is: an RPATH rewrite would break the
-# brand.
+# With MORVEX_STRIP_TOOLS on (packages turn it on), the linked file is
+# stripped before it is branded: a strip after branding would break the
+# brand.  The install copies the file as it is: an RPATH rewrite would break
+# the brand too.
+option(MORVEX_STRIP_TOOLS "Strip the tools before they are branded (for packages)" OFF)
+if(MORVEX_STRIP_TOOLS AND NOT CMAKE_STRIP)
+  message(FATAL_ERROR "MORVEX_STRIP_TOOLS is on, but no strip program was found (CMAKE_STRIP)")
+endif()
+
 function(morvex_brand_after_link target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SWITCHES")
   if(NOT target STREQUAL "davod")
@@ -14,6 +21,7 @@ function(morvex_brand_after_link target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DDAVOD=$<TARGET_FILE:davod> -DTARGET=$<TARGET_FILE:${target}>
             "-DSWITCHES=${arg_SWITCHES}" "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            "-DSTRIP=$<$<BOOL:${MORVEX_STRIP_TOOLS}>:${CMAKE_STRIP}>"
             -P ${PROJECT_SOURCE_DIR}/cmake/BrandExecutable.cmake
     COMMENT "Branding ${target}"
     VERBATIM)

@@ -1,5 +1,6 @@
-# What `cmake --install` and cpack ship: the library and its header, the
-# tools, the CMake package, the pkg-config file and the manual pages.
+# What `cmake --install` ships, and so the Debian packages of debian/: the
+# library and its header, the tools, the CMake package, the pkg-config file
+# and the manual pages.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -42,7 +43,7 @@ install(FILES
   DESTINATION ${morvex_cmake_dir})
 
 # pkg-config: written at install time, so that it names the prefix actually
-# installed to (`cmake --install --prefix`, DESTDIR and cpack included), and
+# installed to (`cmake --install --prefix`, DESTDIR included), and
 # straight into its place, so that installs running side by side never mix.
 install(CODE "
   set(MORVEX_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
@@ -61,17 +62,3 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/hdrgen.1 ${PROJECT_SOURCE_DIR}/man/davod
               ${PROJECT_SOURCE_DIR}/man/blkcheck.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/morvex.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
-
-# Debian package: cpack -G DEB.  The tools are branded files: the package
-# must not strip them.
-set(CPACK_PACKAGE_NAME morvex)
-set(CPACK_PACKAGE_VENDOR "Morvex developers")
-set(CPACK_PACKAGE_CONTACT "Morvex developers <morvex@example.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Self-checking C programs: check library, header generator, brander, verifier")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_STRIP_FILES OFF)
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-include(CPack)
