@@ -8,8 +8,16 @@
 # brand.  The install copies the file as it is: an RPATH rewrite would break
 # the brand too.
 option(MORVEX_STRIP_TOOLS "Strip the tools before they are branded (for packages)" OFF)
-if(MORVEX_STRIP_TOOLS AND NOT CMAKE_STRIP)
-  message(FATAL_ERROR "MORVEX_STRIP_TOOLS is on, but no strip program was found (CMAKE_STRIP)")
+set(morvex_tool_strip "")
+if(MORVEX_STRIP_TOOLS)
+  if(NOT CMAKE_STRIP)
+    message(FATAL_ERROR "MORVEX_STRIP_TOOLS is on, but no strip program was found (CMAKE_STRIP)")
+  endif()
+  set(morvex_tool_strip ${CMAKE_STRIP})
+  if(NOT APPLE)
+    # GNU strip: also the sections that Debian's dh_strip removes.
+    list(APPEND morvex_tool_strip --remove-section=.comment --remove-section=.note)
+  endif()
 endif()
 
 function(morvex_brand_after_link target)
@@ -21,7 +29,7 @@ function(morvex_brand_after_link target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DDAVOD=$<TARGET_FILE:davod> -DTARGET=$<TARGET_FILE:${target}>
             "-DSWITCHES=${arg_SWITCHES}" "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-            "-DSTRIP=$<$<BOOL:${MORVEX_STRIP_TOOLS}>:${CMAKE_STRIP}>"
+            "-DSTRIP=${morvex_tool_strip}"
             -P ${PROJECT_SOURCE_DIR}/cmake/BrandExecutable.cmake
     COMMENT "Branding ${target}"
     VERBATIM)

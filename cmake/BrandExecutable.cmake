@@ -1,6 +1,6 @@
 # Brands a linked executable with davod, run as a script after linking:
 #   cmake -DDAVOD=<davod> -DTARGET=<executable> [-DSWITCHES=<switch;...>]
-#         [-DEMULATOR=<emulator;arg;...>] [-DSTRIP=<strip>] -P BrandExecutable.cmake
+#         [-DEMULATOR=<emulator;arg;...>] [-DSTRIP=<strip;arg;...>] -P BrandExecutable.cmake
 # EMULATOR runs programs built for another host (qemu, wine): davod, and the
 # branded davod's own check.
 # A copy of TARGET is branded and then moved over TARGET: a running
@@ -29,10 +29,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "BrandExecutable: cannot copy ${TARGET}")
 endif()
 if(STRIP)
-  execute_process(COMMAND "${STRIP}" "${copy}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  execute_process(COMMAND ${STRIP} "${copy}" RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     file(REMOVE "${copy}")
-    message(FATAL_ERROR "BrandExecutable: ${STRIP} failed on ${TARGET}:\n${err}")
+    message(FATAL_ERROR "BrandExecutable: strip failed on ${TARGET}:\n${err}")
   endif()
 endif()
 
