@@ -26,6 +26,12 @@ function(morvex_brand_after_link target)
     add_dependencies(${target} davod)
   endif()
   set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+  if(MORVEX_STRIP_TOOLS AND NOT MSVC AND NOT APPLE)
+    # Stripped by the linker as well: the build ID it writes is then taken
+    # over the stripped file only, not over debugging information, which the
+    # compiler does not always write the same for the same code.
+    target_link_options(${target} PRIVATE -s)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DDAVOD=$<TARGET_FILE:davod> -DTARGET=$<TARGET_FILE:${target}>
             "-DSWITCHES=${arg_SWITCHES}" "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"

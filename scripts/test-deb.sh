@@ -63,11 +63,12 @@ while read -r deb; do
   same=0
   echo "test-deb: $deb differs between the two builds"
   for d in one second-build; do
-    dpkg-deb -x "$work/$d/$deb" "$work/diff-$d/$deb"
+    mkdir -p "$work/diff-$d/$deb"
+    dpkg-deb -R "$work/$d/$deb" "$work/diff-$d/$deb"
     dpkg-deb -c "$work/$d/$deb" >"$work/diff-$d/$deb.list"
   done
   diff "$work/diff-one/$deb.list" "$work/diff-second-build/$deb.list" || true
-  diff -rq "$work/diff-one/$deb" "$work/diff-second-build/$deb" || true
+  diff -r "$work/diff-one/$deb" "$work/diff-second-build/$deb" || true
 done <"$work/debs"
 [ "$same" = 1 ] || exit 1
 
