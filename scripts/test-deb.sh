@@ -99,12 +99,13 @@ for path in /usr/bin/hdrgen /usr/bin/davod /usr/bin/blkcheck /usr/include/morvex
 done
 # The tools are stripped, yet each passes blkcheck and its own check at start.
 scratch=$(mktemp -d "$work/tools.XXXXXX")
-for tool in hdrgen davod blkcheck; do
-  if readelf -S "/usr/bin/$tool" | grep -q '\.symtab'; then
-    echo "/usr/bin/$tool is not stripped"
+for tool in hdrgen:crc32 davod:chksum32 blkcheck:crc32; do
+  exe=/usr/bin/${tool%:*}
+  if readelf -S "$exe" | grep -q '\.symtab'; then
+    echo "$exe is not stripped"
     fail=1
   fi
-  verdict=$(/usr/bin/blkcheck "/usr/bin/$tool" /c=crc32) || { echo "$verdict"; fail=1; }
+  verdict=$(/usr/bin/blkcheck "$exe" "/c=${tool#*:}") || fail=1
   echo "$verdict"
   case $verdict in *Warning*) fail=1 ;; esac
 done
