@@ -7,6 +7,7 @@
 #include "args.h"
 #include "branding.h"
 #include "host_clock.h"
+#include "lib/record_layout.h"
 #include "morvex.h"
 #include "settings.h"
 #include "signature_search.h"
@@ -59,7 +60,7 @@ int davod_main(int argc, char **argv) {
     }
     std::printf("Using function %s() for block check calculation.\n", blkfunction);
     siglen = static_cast<uint16_t>(std::strlen(search_sig));
-    sig_hdr_len = static_cast<int16_t>(siglen + 5);
+    sig_hdr_len = static_cast<int16_t>(blk_layout::array_header_length(siglen));
 
     int status = 0;
     if (siglen < kMinSigLen) {

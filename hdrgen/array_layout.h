@@ -7,11 +7,10 @@
 namespace hdrgen {
 
 constexpr int kMinArraySize = 16;  // the check record that branding writes
-constexpr unsigned char kArrayVersion = 20;
 
-// Raises s.arsize to at least 16 and to at least siglen + 5 (the signature,
-// its terminator, size, flag and version), reporting each adjustment unless
-// the signature is the default one.
+// Raises s.arsize to at least 16 and to at least the array header's length
+// (the signature, its terminator, size, flag and version), reporting each
+// adjustment unless the signature is the default one.
 void size_array(Settings &s, int siglen);
 
 // Fills sigptr (s.arsize bytes): the signature and its terminator, the size
