@@ -53,7 +53,7 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
 extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                              unsigned char *nov1) {
     uint32_t crc = 0xFFFFFFFFU;
-    int status = 0;
+    int status = BLK_OK;
     unsigned char *inovbuf = nullptr;
     char *cachebuf = nullptr;
     FILE *f = nullptr;
@@ -67,36 +67,36 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
     do {
         inovbuf = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
         if (inovbuf == nullptr) {
-            status = 1;
+            status = BLK_ERR_NO_MEMORY;
             break;
         }
         f = fopen(filename, "rb");
         if (f == nullptr) {
-            status = 2;
+            status = BLK_ERR_OPEN;
             break;
         }
         cachebuf = static_cast<char *>(malloc(bufsize));
         if (cachebuf == nullptr) {
-            status = 3;
+            status = BLK_ERR_NO_BUFFER;
             break;
         }
         if (setvbuf(f, cachebuf, _IOFBF, bufsize) != 0) {
-            status = 4;
+            status = BLK_ERR_BUFFERING;
             break;
         }
 
         int32_t fpos = blk_fsize(f);
         if (!(offset > 0 && offset < fpos)) {
-            status = 7;
+            status = BLK_ERR_RECORD_INFO;
             break;
         }
         if (fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
             ftell(f) != static_cast<long>(offset)) {
-            status = 5;
+            status = BLK_ERR_SEEK;
             break;
         }
         if (fread(nov1, 1, BLK_RECORD_SIZE, f) != BLK_RECORD_SIZE) {
-            status = 6;
+            status = BLK_ERR_READ_RECORD;
             break;
         }
 
@@ -106,20 +106,20 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
         const int32_t fsiz = blk_fsize(f);
         (void)fseek(f, 0L, SEEK_SET);
         if (rec.fsize + 1U != static_cast<uint32_t>(fsiz)) {
-            status = -2;
+            status = BLK_ERR_FILE_SIZE;
             break;
         }
 
         const int32_t idxbegin = rec.offset;
         const int32_t idxend = add32(idxbegin, kLastZeroedByte);
         if (!(idxbegin >= kMinRecordOffset && idxbegin <= fsiz && idxend <= fsiz)) {
-            status = 7;
+            status = BLK_ERR_RECORD_INFO;
             break;
         }
         const int first_pt = static_cast<int>(blk_layout::first_block_length(idxbegin));
 
         if (!read_exact(inovbuf, static_cast<size_t>(first_pt), f)) {
-            status = 8;
+            status = BLK_ERR_READ_FIRST;
             break;
         }
         crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), first_pt, crc));
@@ -127,7 +127,7 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
 
         while (sofar < fsiz - kBlockSize) {
             if (!read_exact(inovbuf, kBlockSize, f)) {
-                status = 9;
+                status = BLK_ERR_READ_BLOCK;
                 break;
             }
             const int32_t bufend = sofar + kBlockSize;
@@ -143,21 +143,21 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
             crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), kBlockSize, crc));
             sofar += kBlockSize;
         }
-        if (status != 0) {
+        if (status != BLK_OK) {
             break;
         }
 
         const int32_t rdlen = fsiz - sofar;
         if (rdlen < 1 || rdlen > kBlockSize ||
             !read_exact(inovbuf, static_cast<size_t>(rdlen), f)) {
-            status = 10;
+            status = BLK_ERR_READ_LAST;
             break;
         }
         crc = static_cast<uint32_t>(
             chkblk(reinterpret_cast<char *>(inovbuf), static_cast<int>(rdlen), crc));
 
         if (crc != crc_tgt) {
-            status = -1;
+            status = BLK_ERR_CHECK_VALUE;
         }
     } while (false);
 
