@@ -1,4 +1,4 @@
-#include "record_scan.h"
+#include "blkcheck/record_scan.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "branding.h"
+#include "davod/branding.h"
 
 #include <string>
 
-#include "fatal_io.h"
+#include "davod/fatal_io.h"
+#include "davod/settings.h"
+#include "davod/sig_array_check.h"
+#include "davod/target_names.h"
 #include "lib/record_layout.h"
-#include "settings.h"
-#include "sig_array_check.h"
-#include "target_names.h"
 
 file_check_fn davod_file_check = calc_crc_file;
 

@@ -1,12 +1,12 @@
-#include "sig_array_check.h"
+#include "davod/sig_array_check.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "fatal_io.h"
+#include "davod/fatal_io.h"
+#include "davod/settings.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
-#include "settings.h"
 
 uint16_t array_size = 0;
 uint16_t user_space = 0;

@@ -1,4 +1,4 @@
-#include "array_layout.h"
+#include "hdrgen/array_layout.h"
 
 #include <cstdio>
 #include <cstring>

@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "davod/settings.h"
+#include "davod/sig_array_check.h"
 #include "failure.h"
 #include "fuzz_input.h"
 #include "morvex.h"
 #include "scratch.h"
-#include "settings.h"
-#include "sig_array_check.h"
 #include "targets.h"
 
 namespace morvex_fuzz {
