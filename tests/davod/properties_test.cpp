@@ -169,6 +169,27 @@ morvex_test::RunResult run_case(const TempDir &dir, const Case &c) {
     return run_davod(c.args, dir.path());
 }
 
+// The file check's status for the record at offset, with blkfunc.
+int check_file(const std::string &path, uint32_t offset) {
+    uint32_t value = 0;
+    unsigned char record[BLK_RECORD_SIZE];
+    return calc_crc_file(path.c_str(), static_cast<int32_t>(offset), 8000, &value, record);
+}
+
+// The branded file after is c's file with the record and the user data
+// written, the record holding fn's check value of after.
+void expect_branded(const Case &c, Fn fn, const Bytes &after) {
+    struct novblk rec = {};
+    blk_record_decode(after.data() + c.offset, &rec);
+    EXPECT_EQ(rec.crc, morvex_test::ref_file_value(fn, after, c.offset));
+    const struct novblk made = {rec.crc, static_cast<uint32_t>(c.file.size() - 1),
+                                static_cast<int32_t>(c.offset), 0, 0};
+    Bytes expected = c.file;
+    blk_record_encode(&made, expected.data() + c.offset);
+    std::copy(c.user_written.begin(), c.user_written.end(), expected.begin() + c.offset + 16);
+    EXPECT_EQ(after, expected);
+}
+
 // ---- Successful brandings.
 
 class BrandingProperties : public ::testing::TestWithParam<Fn> {
@@ -197,21 +218,8 @@ TEST_P(BrandingProperties, ChangeOnlyTheArrayAndVerify) {
         const Bytes after = read_file(dir.file("prog"));
         ASSERT_EQ(after.size(), c.file.size());
 
-        struct novblk rec = {};
-        blk_record_decode(after.data() + c.offset, &rec);
-        EXPECT_EQ(rec.crc, morvex_test::ref_file_value(fn, after, c.offset));
-        const struct novblk made = {rec.crc, static_cast<uint32_t>(c.file.size() - 1),
-                                    static_cast<int32_t>(c.offset), 0, 0};
-        Bytes expected = c.file;
-        blk_record_encode(&made, expected.data() + c.offset);
-        std::copy(c.user_written.begin(), c.user_written.end(), expected.begin() + c.offset + 16);
-        EXPECT_EQ(after, expected);
-
-        uint32_t value = 0;
-        unsigned char record[BLK_RECORD_SIZE];
-        EXPECT_EQ(calc_crc_file(dir.file("prog").c_str(), static_cast<int32_t>(c.offset), 8000,
-                                &value, record),
-                  0);
+        expect_branded(c, fn, after);
+        EXPECT_EQ(check_file(dir.file("prog"), c.offset), 0);
     }
     EXPECT_GT(straddling, 3);
     EXPECT_GT(with_user_string, 3);
@@ -408,12 +416,6 @@ struct Misses {
     int swap_missed = 0;
 };
 
-int check_file(const std::string &path, uint32_t offset) {
-    uint32_t value = 0;
-    unsigned char record[BLK_RECORD_SIZE];
-    return calc_crc_file(path.c_str(), static_cast<int32_t>(offset), 8000, &value, record);
-}
-
 // Single changed bytes anywhere but the stored value, and swaps of two
 // differing bytes, in a branded file.
 void change_bytes(const std::string &path, const Bytes &branded, uint32_t offset, Fn fn, Rng &r,
@@ -485,15 +487,7 @@ TEST(ManyPrograms, BrandedAndVerifyingOrRefusedAndUnchanged) {
         ++branded;
         EXPECT_TRUE(why.empty()) << out.out;
         ASSERT_EQ(after.size(), c.file.size());
-        struct novblk rec = {};
-        blk_record_decode(after.data() + c.offset, &rec);
-        EXPECT_EQ(rec.crc, morvex_test::ref_file_value(fn, after, c.offset));
-        const struct novblk made = {rec.crc, static_cast<uint32_t>(c.file.size() - 1),
-                                    static_cast<int32_t>(c.offset), 0, 0};
-        Bytes expected = c.file;
-        blk_record_encode(&made, expected.data() + c.offset);
-        std::copy(c.user_written.begin(), c.user_written.end(), expected.begin() + c.offset + 16);
-        EXPECT_TRUE(after == expected) << "bytes outside the record and user data changed";
+        expect_branded(c, fn, after);
         blkfunc = function_of(fn);
         ASSERT_EQ(check_file(dir.file("prog"), c.offset), 0);
         change_bytes(dir.file("prog"), after, c.offset, fn, r, misses[n % 3]);
