@@ -23,18 +23,6 @@ namespace {
 constexpr int kFiles = 300;
 constexpr int kChangesPerFile = 20;
 
-blk_check_fn function_of(Fn fn) {
-    switch (fn) {
-        case Fn::crc32:
-            return crc32;
-        case Fn::chksum8:
-            return chksum8;
-        case Fn::chksum32:
-            return chksum32;
-    }
-    return crc32;
-}
-
 struct Misses {
     int single_tried = 0;
     int single_missed = 0;
@@ -203,7 +191,7 @@ TEST(ManyPrograms, BrandedAndVerifyingOrRefusedAndUnchanged) {
         EXPECT_EQ(rec.offset, static_cast<int32_t>(c.offset));
         EXPECT_EQ(rec.first_pt, 0);
         EXPECT_EQ(rec.bufsize, 0);
-        blkfunc = function_of(fn);
+        blkfunc = morvex_test::library_fn(fn);
         uint32_t value = 0;
         unsigned char record[BLK_RECORD_SIZE];
         ASSERT_EQ(calc_crc_file(path.c_str(), static_cast<int32_t>(c.offset), 8000, &value, record),
