@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "davod/signature_search.h"
 #include "davod_fixture.h"
 #include "morvex.h"
 #include "reference_checks.h"
-#include "signature_search.h"
 #include "temp_dir.h"
 
 using namespace davod_test;
