@@ -394,7 +394,8 @@ bool record_fits(size_t size, size_t offset) {
 
 bool fits(const Refusal &refusal, const Case &c) {
     return c.sig.size() <= refusal.shape.max_siglen &&
-           (!refusal.shape.need_area || (c.user_space > 0 && c.user_space <= refusal.shape.max_area));
+           (!refusal.shape.need_area ||
+            (c.user_space > 0 && c.user_space <= refusal.shape.max_area));
 }
 
 struct Misses {
@@ -459,8 +460,8 @@ TEST(ManyPrograms, BrandedAndVerifyingOrRefusedAndUnchanged) {
             }
         }
         SCOPED_TRACE("seed " + std::to_string(seed) + ", offset " + std::to_string(c.offset) +
-                     ", size " + std::to_string(c.file.size()) + ", " +
-                     morvex_test::fn_name(fn) + (why.empty() ? "" : ", refused: " + why));
+                     ", size " + std::to_string(c.file.size()) + ", " + morvex_test::fn_name(fn) +
+                     (why.empty() ? "" : ", refused: " + why));
         TempDir dir;
         const auto out = run_case(dir, c);
         const Bytes after = read_file(dir.file("prog"));
@@ -476,7 +477,7 @@ TEST(ManyPrograms, BrandedAndVerifyingOrRefusedAndUnchanged) {
         EXPECT_TRUE(why.empty()) << out.out;
         ASSERT_EQ(after.size(), c.file.size());
         expect_branded(c, fn, after);
-        blkfunc = function_of(fn);
+        blkfunc = morvex_test::library_fn(fn);
         ASSERT_EQ(check_file(dir.file("prog"), c.offset), 0);
         change_bytes(dir.file("prog"), after, c.offset, fn, r, misses[n % 3]);
     }
