@@ -1,4 +1,4 @@
-#include "header_date.h"
+#include "hdrgen/header_date.h"
 
 #include <cstdio>
 

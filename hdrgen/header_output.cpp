@@ -1,4 +1,4 @@
-#include "header_output.h"
+#include "hdrgen/header_output.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,11 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "array_layout.h"
-#include "exit_codes.h"
-#include "header_date.h"
-#include "header_writer.h"
-#include "output_file.h"
+#include "hdrgen/array_layout.h"
+#include "hdrgen/exit_codes.h"
+#include "hdrgen/header_date.h"
+#include "hdrgen/header_writer.h"
+#include "hdrgen/output_file.h"
 
 namespace hdrgen {
 
