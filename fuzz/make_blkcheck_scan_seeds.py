@@ -47,15 +47,22 @@ def main():
     seed("extended", EXTENDED | B_CHKSUM8, filler(1000, 9), chunk=16, offset_word=3, param=40)
     seed("record_fields_only", FIELDS_ONLY | B_CRC32, filler(1000, 10), offset_word=100)
 
+    # One byte per read: every window straddles reads.
+    seed("branded_read_size_1", BRANDED | B_CRC32, filler(800, 14), chunk=1, offset_word=20)
+
     # Windows placed by hand: a misfit that claims just the length that
-    # holds it, one that claims a byte less (no record), one with first_pt
-    # set, and a window below 256.
+    # holds it, one that claims a byte less (no record), ones with first_pt
+    # or bufsize set (no record), a second misfit (the first one counts), and
+    # a window below 256.
     f = filler(2000, 11)
     f[600:616] = record(600, 615)
     f[900:916] = record(900, 914)
-    f[1200:1216] = record(1200, 1999, first_pt=4)
+    f[1200:1216] = record(1200, 1998, first_pt=4)
+    f[1300:1316] = record(1300, 1998, bufsize=1)
+    f[1500:1516] = record(1500, 1599)
     f[100:116] = record(100, 1999)
     seed("hand_made_windows", AS_GIVEN, f, chunk=64)
+    seed("hand_made_windows_read_size_1", AS_GIVEN, f, chunk=1)
 
     # A record that fits the file, with a value that does not verify.
     f = filler(1500, 12)

@@ -38,4 +38,4 @@ if ctest "${args[@]}" >build/plant_fault.log 2>&1; then
   exit 1
 fi
 echo "plant_fault: CAUGHT by:"
-sed -n 's/^ *[0-9]* - //p' build/plant_fault.log
+sed -nE 's/^[[:space:]]*[0-9]+ - /  /p' build/plant_fault.log

@@ -96,7 +96,10 @@ TEST(RecordScan, TellsExactWindowsFromMisfitsAndIgnoresTheRest) {
     bytes[1200 + 5] = bytes[1200 + 6] = bytes[1200 + 7] = 0;
     put_record(bytes, 1600, 4);
     bytes[1600 + 4] ^= 1;
-    bytes[1600 + 12] = 1;        // first_pt set: not a record
+    bytes[1600 + 12] = 1;  // first_pt set: not a record
+    put_record(bytes, 2000, 5);
+    bytes[2000 + 4] ^= 1;
+    bytes[2000 + 14] = 1;        // bufsize set: not a record
     put_record(bytes, 100, 5);   // below 256: never a record
     put_record(bytes, 3984, 6);  // the file's last 16 bytes
     write_file(path, bytes);
