@@ -22,14 +22,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "blkcheck/record_scan.h"
+#include "blkcheck/verify.h"
+#include "common/block_functions.h"
 #include "failure.h"
 #include "fuzz_input.h"
 #include "morvex.h"
-#include "record_scan.h"
 #include "reference_checks.h"
 #include "scratch.h"
 #include "targets.h"
-#include "verify.h"
 
 namespace morvex_fuzz {
 
@@ -91,7 +92,7 @@ blkcheck::Outcome expected_outcome(const std::vector<unsigned char> &file,
                                    const blkcheck::CheckFunction *named) {
     blkcheck::Outcome out;
     for (const int32_t offset : w.exact) {
-        for (const blkcheck::CheckFunction &f : blkcheck::check_functions()) {
+        for (const blkcheck::CheckFunction &f : morvex_common::block_functions()) {
             if (named != nullptr && named != &f) {
                 continue;
             }
@@ -132,7 +133,7 @@ const char *blkcheck_scan_one(const uint8_t *data, size_t size) {
     const uint16_t param = in.u16();
     std::vector<unsigned char> file = in.rest();
 
-    const auto functions = blkcheck::check_functions();
+    const auto functions = morvex_common::block_functions();
     const blkcheck::CheckFunction *named =
         (control & 3U) == 0 ? nullptr : &functions[(control & 3U) - 1];
     const unsigned brand_choice = (control >> 2) & 3U;
