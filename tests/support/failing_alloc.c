@@ -4,6 +4,9 @@
  * calloc call of the program's own code and of the Morvex library (not those
  * of the C++ runtime, which has its own references).
  *
+ * In a C++ program, failing_alloc_new.cpp brings the C++ allocations
+ * (operator new) under the same choice.
+ *
  * MORVEX_TEST_FAIL_ALLOC chooses the request by its size in bytes:
  *   SIZE     every request of exactly SIZE bytes fails;
  *   SIZE:N   only the N-th request of SIZE bytes fails (counted from 1).
@@ -45,7 +48,9 @@ static void read_choice(void) {
     active = *end == '\0';
 }
 
-static int should_fail(size_t size) {
+int morvex_test_allocation_fails(size_t size);
+
+int morvex_test_allocation_fails(size_t size) {
     if (!choice_read) {
         read_choice();
     }
@@ -56,12 +61,14 @@ static int should_fail(size_t size) {
     return fail_nth == 0 || seen == fail_nth;
 }
 
-void *__wrap_malloc(size_t size) { return should_fail(size) ? NULL : __real_malloc(size); }
+void *__wrap_malloc(size_t size) {
+    return morvex_test_allocation_fails(size) ? NULL : __real_malloc(size);
+}
 
 void *__wrap_calloc(size_t count, size_t size) {
     if (size != 0 && count > SIZE_MAX / size) {
         return __real_calloc(count, size);
     }
-    return should_fail(count * size) ? NULL : __real_calloc(count, size);
+    return morvex_test_allocation_fails(count * size) ? NULL : __real_calloc(count, size);
 }
 /* NOLINTEND(bugprone-reserved-identifier) */
