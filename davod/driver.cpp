@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/self_check.h"
@@ -9,14 +10,43 @@
 #include "davod/branding.h"
 #include "davod/run_state.h"
 #include "davod/signature_search.h"
+#include "file_lock.h"
 #include "host_clock.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
 
 namespace {
 
+// How long a run waits for another davod to finish with the same target,
+// unless DAVOD_LOCK_WAIT gives another number of seconds (0 to 3600).
+constexpr int32_t kLockWaitSeconds = 10;
+constexpr int32_t kMaxLockWaitSeconds = 3600;
+
+int32_t lock_wait_ms() {
+    int32_t seconds = kLockWaitSeconds;
+    const char *text = std::getenv("DAVOD_LOCK_WAIT");
+    if (text != nullptr && *text != '\0') {
+        char *end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (*end == '\0' && value >= 0 && value <= kMaxLockWaitSeconds) {
+            seconds = static_cast<int32_t>(value);
+        }
+    }
+    return seconds * 1000;
+}
+
 // Searches the target and brands it when the signature occurs exactly once.
 int search_and_brand(RunState &run) {
+    // Held from the search to the verification, so that two runs on one
+    // target (two rules of a parallel build) never interleave.  Where the
+    // target cannot be opened or its file system has no locks, the run goes
+    // on and the search reports what it finds.
+    file_lock::Exclusive lock;
+    if (run.target_path &&
+        lock.acquire(run.target_path->c_str(), lock_wait_ms()) == file_lock::Status::busy) {
+        std::printf("Error - File (%s) is being branded by another process.\n", run.target_file);
+        return 1;
+    }
     int count = 0;
     run.sig_offset = find_signature(run, &count);
     if (count == 0) {
