@@ -11,6 +11,14 @@
  * long is wider than 32 bits they use only the low 32 bits of the running
  * value and always return a value below 2^32.
  *
+ * Every module (a program or a shared library) that links the library has its
+ * own copy of it and its own sig_array, blkfunc and blk_user_data_size.  On
+ * ELF and Mach-O hosts this header gives every name it declares hidden
+ * visibility, so that the copies are bound inside their own module and never
+ * to the same names in another one (the program, or a library loaded
+ * earlier); the generated header, included after this one, inherits it.  On
+ * Windows every module binds its own names when it is linked.
+ *
  * Compiles as C (C99 and later) and as C++.
  */
 #ifndef MORVEX_H
@@ -21,6 +29,11 @@
 
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__ELF__) || defined(__APPLE__))
+#pragma GCC visibility push(hidden)
+#define MORVEX_VISIBILITY_PUSHED 1
 #endif
 
 /* Type of a block check function and of blkfunc. */
@@ -94,6 +107,17 @@ extern const char *const blk_err_msgs[14];
 /* Path of the running executable, for the self-check; falls back to argv0.
  * The returned text stays valid until the next call. */
 const char *blk_self_path(const char *argv0);
+
+/* Path of the module (the executable or the shared library) that contains
+ * address, e.g. the address of one of its own functions; the executable's
+ * path where the host cannot tell, NULL when not even that is known.  The
+ * returned text stays valid until the next call. */
+const char *blk_module_path(const void *address);
+
+#ifdef MORVEX_VISIBILITY_PUSHED
+#pragma GCC visibility pop
+#undef MORVEX_VISIBILITY_PUSHED
+#endif
 
 #ifdef __cplusplus
 }
