@@ -11,4 +11,9 @@ int do_args(int argc, char **argv);
 // Prints the help text.
 void do_help();
 
+// A first word "--help" or "--version" asks for the help or the version (the
+// banner), unless a target of that name exists: then it is the target.
+enum class InfoRequest { kNone, kHelp, kVersion };
+InfoRequest info_request(int argc, char **argv);
+
 #endif

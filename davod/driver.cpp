@@ -51,6 +51,14 @@ int davod_main(int argc, char **argv) {
         do_help();
         return 1;
     }
+    // The banner above is the version.
+    const InfoRequest info = info_request(argc, argv);
+    if (info != InfoRequest::kNone) {
+        if (info == InfoRequest::kHelp) {
+            do_help();
+        }
+        return override_status;
+    }
 
     set_defaults();
     const int refused = do_args(argc, argv);

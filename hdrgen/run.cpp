@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "args.h"
 #include "array_layout.h"
@@ -27,6 +28,13 @@ int self_check_latch(int status) {
 }
 
 int run_hdrgen(int argc, char **argv, int erlatch) {
+    // "--help" would be refused as a signature; the banner above is the
+    // version ("--version" stays a valid signature).
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("Usage: hdrgen [SIGNATURE] [/us=SIZE] [/o=FILE] [/c=FUNCTION]\n");
+        print_usage();
+        return erlatch;
+    }
     Settings s;
     init_values(s);
     if (argc > 1) {
