@@ -59,7 +59,10 @@ if(NOT rc STREQUAL "0")
   fail("davod could not brand ${FILE} (exit code ${rc}):\n${out}")
 endif()
 
-execute_process(COMMAND ${emulator} "${BLKCHECK}" "${FILE}" "/c=${CHECK}"
+# blkcheck too takes the bare name in the file's folder, which a program
+# for another host (under its emulator) reads the same way.
+execute_process(COMMAND ${emulator} "${BLKCHECK}" "${name}" "/c=${CHECK}"
+                WORKING_DIRECTORY "${dir}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 string(STRIP "${out}" out)
 if(NOT rc STREQUAL "0")
