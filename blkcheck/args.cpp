@@ -54,8 +54,8 @@ bool names_existing_file(const char *word) {
 
 int parse_args(int argc, const char *const *argv, Settings &settings) {
     // Asked for help or the version, unless a file of that name exists.
-    if (argc > 1 && (std::string_view(argv[1]) == "--help" ||
-                     std::string_view(argv[1]) == "--version") &&
+    if (argc > 1 &&
+        (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version") &&
         !names_existing_file(argv[1])) {
         if (std::string_view(argv[1]) == "--help") {
             printf("%s%s", kUsage, kHelp);

@@ -17,8 +17,8 @@ constexpr int kGuardExitCode = 3;
 
 // A copy of program in dir under the same name, with the first occurrence
 // of marker changed in one byte (or, with append, one byte more at the end).
-std::string changed_copy(const TempDir &dir, const std::string &program,
-                         const std::string &marker, bool append = false) {
+std::string changed_copy(const TempDir &dir, const std::string &program, const std::string &marker,
+                         bool append = false) {
     Bytes bytes = read_file(program);
     if (append) {
         bytes.push_back(0);
@@ -64,7 +64,8 @@ TEST_P(GuardedProgram, ChangedStopsBeforeMain) {
         bool append;
         const char *status_text;
     };
-    for (const Change change : {Change{false, "Check Value error"}, Change{true, "File size error"}}) {
+    for (const Change change :
+         {Change{false, "Check Value error"}, Change{true, "File size error"}}) {
         const std::string copy = changed_copy(dir, GetParam().program, "main ran", change.append);
         const RunResult run = run_program_with_stderr({copy});
         EXPECT_EQ(run.exit_code, kGuardExitCode) << change.status_text;
@@ -76,11 +77,13 @@ TEST_P(GuardedProgram, ChangedStopsBeforeMain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CAndCxx, GuardedProgram,
-    ::testing::Values(ProgramCase{"c", GUARD_C_PROGRAM, "main ran\n"},
-                      ProgramCase{"cxx", GUARD_CXX_PROGRAM, "constructor ran\nmain ran\n"}),
-    [](const ::testing::TestParamInfo<ProgramCase> &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(CAndCxx, GuardedProgram,
+                         ::testing::Values(ProgramCase{"c", GUARD_C_PROGRAM, "main ran\n"},
+                                           ProgramCase{"cxx", GUARD_CXX_PROGRAM,
+                                                       "constructor ran\nmain ran\n"}),
+                         [](const ::testing::TestParamInfo<ProgramCase> &param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(GuardWarn, ChangedPrintsTheLineAndRunsOn) {
     const TempDir dir;
@@ -113,8 +116,9 @@ TEST(GuardedPlugins, ChangedPluginStopsTheProcessAtItsLoad) {
     const std::string copy = changed_copy(dir, GUARD_PLUGIN_TWO, "guard plugin two");
     const RunResult run = run_program_with_stderr({GUARD_PLUGIN_HOST, GUARD_PLUGIN_ONE, copy});
     EXPECT_EQ(run.exit_code, kGuardExitCode);
-    const std::string before = "host: chksum32 the host's data\n"
-                               "guard plugin one: crc32 plugin one's data\n";
+    const std::string before =
+        "host: chksum32 the host's data\n"
+        "guard plugin one: crc32 plugin one's data\n";
     ASSERT_TRUE(run.out.starts_with(before)) << run.out;
     const std::string line = run.out.substr(before.size());
     EXPECT_TRUE(line.ends_with(guard_line("Check Value error"))) << line;

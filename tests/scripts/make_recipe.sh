@@ -10,7 +10,7 @@ command -v make >/dev/null && command -v pkg-config >/dev/null || { echo "make o
 pcdir=$(dirname "$(find "$prefix" -name morvex.pc | head -n 1)")
 rm -rf "$work"
 mkdir -p "$work"
-cp "$recipe/Makefile" "$recipe/app.c" "$recipe/guarded.c" "$recipe/morvex_sig.c" "$work/"
+cp "$recipe/Makefile" "$recipe/app.c" "$recipe/guarded.c" "$recipe/signature.c" "$work/"
 PKG_CONFIG_PATH="$pcdir" make -C "$work" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags"
 
 # A copy of $1 whose last byte differs, as $1.changed.

@@ -19,6 +19,5 @@ int load_plugin(const char *path, plugin_text_fn *name, plugin_text_fn *function
                 plugin_text_fn *user_data) {
     void *handle = dlopen(path, RTLD_NOW | RTLD_GLOBAL);
     return handle != NULL && find(handle, "plugin_name", name) &&
-           find(handle, "plugin_function", function) &&
-           find(handle, "plugin_user_data", user_data);
+           find(handle, "plugin_function", function) && find(handle, "plugin_user_data", user_data);
 }

@@ -17,6 +17,5 @@ int load_plugin(const char *path, plugin_text_fn *name, plugin_text_fn *function
                 plugin_text_fn *user_data) {
     HMODULE module = LoadLibraryA(path);
     return module != NULL && find(module, "plugin_name", name) &&
-           find(module, "plugin_function", function) &&
-           find(module, "plugin_user_data", user_data);
+           find(module, "plugin_function", function) && find(module, "plugin_user_data", user_data);
 }
