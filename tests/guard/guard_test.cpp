@@ -31,7 +31,7 @@ std::string changed_copy(const TempDir &dir, const std::string &program, const s
         }
     }
     const std::string name = program.substr(program.find_last_of("/\\") + 1);
-    const std::string copy = host_path(dir.file(name));
+    std::string copy = host_path(dir.file(name));
     write_file(copy, bytes);
     make_executable(copy);
     return copy;
