@@ -1,11 +1,17 @@
-#include "args.h"
+#include "davod/args.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "settings.h"
-#include "target_names.h"
-#include "text_fields.h"
+#include "common/ascii_text.h"
+#include "common/block_functions.h"
+#include "davod/run_state.h"
+#include "davod/target_names.h"
+
+using morvex_common::copy_field;
+using morvex_common::lower_ascii;
+using morvex_common::starts_with_ignore_case;
+using morvex_common::upper_ascii;
 
 namespace {
 
@@ -14,80 +20,68 @@ namespace {
 constexpr int kWorkCopySize = 80;
 constexpr int kMaxSwitchLen = kWorkCopySize - 2;
 
-struct BlockFunction {
-    const char *name;
-    blk_check_fn fn;
-};
-
-constexpr BlockFunction kBlockFunctions[] = {
-    {"crc32", crc32},
-    {"chksum8", chksum8},
-    {"chksum32", chksum32},
-};
-
 // Length of the target name once made: ".EXE" is added to a name without '.'.
 size_t made_target_length(const char *arg) {
     const size_t len = std::strlen(arg);
     return std::strchr(arg, '.') != nullptr ? len : len + 4;
 }
 
-void make_target_file(const char *arg) {
-    copy_field(target_file, sizeof target_file, arg);
-    upper_ascii(target_file);
-    if (std::strchr(target_file, '.') == nullptr) {
-        std::strncat(target_file, ".EXE", sizeof target_file - std::strlen(target_file) - 1);
+// Takes the target's name and resolves it on the host, once for the run.
+void make_target_file(RunState &run, const char *arg) {
+    char *name = run.target_file;
+    copy_field(name, sizeof run.target_file, arg);
+    upper_ascii(name);
+    if (std::strchr(name, '.') == nullptr) {
+        std::strncat(name, ".EXE", sizeof run.target_file - std::strlen(name) - 1);
     }
+    run.target_path = resolve_target(name);
 }
 
 // Runs the six switch tests, in order, on one switch.  Each of us=, uf=, c=
 // and s= that passes moves the test position past its own name, so the
 // tests after it look at its value.
-void apply_switch(char *work) {
+void apply_switch(RunState &run, char *work) {
     char *at = work + 1;
     if (starts_with_ignore_case(at, "us=")) {
-        copy_field(user_string, sizeof user_string, at + 3);
-        user_data_given = 1;
-        std::printf("User string data  \"%s\"  specified.\n", user_string);
+        copy_field(run.user_string, sizeof run.user_string, at + 3);
+        run.user_data_given = 1;
+        std::printf("User string data  \"%s\"  specified.\n", run.user_string);
         at += 3;
     }
     if (starts_with_ignore_case(at, "uf=")) {
-        copy_field(user_file, sizeof user_file, at + 3);
-        upper_ascii(user_file);
-        user_data_given = 1;
-        std::printf("User data file %s specified.\n", user_file);
+        copy_field(run.user_file, sizeof run.user_file, at + 3);
+        upper_ascii(run.user_file);
+        run.user_data_given = 1;
+        std::printf("User data file %s specified.\n", run.user_file);
         at += 3;
     }
     if (starts_with_ignore_case(at, "c=")) {
         char *value = at + 2;
         lower_ascii(value);
-        bool known = false;
-        for (const BlockFunction &f : kBlockFunctions) {
-            if (std::strcmp(value, f.name) == 0) {
-                copy_field(blkfunction, sizeof blkfunction, f.name);
-                blkfunc = f.fn;
-                known = true;
-            }
-        }
-        if (!known) {
+        const morvex_common::BlockFunction *f = morvex_common::find_block_function(value);
+        if (f != nullptr) {
+            copy_field(run.blkfunction, sizeof run.blkfunction, f->name);
+            blkfunc = f->fn;
+        } else {
             std::printf("Error in chkblock function switch (%s) \n", work);
         }
         at += 2;
     }
     if (starts_with_ignore_case(at, "s=")) {
-        copy_field(search_sig, sizeof search_sig, at + 2);
+        copy_field(run.search_sig, sizeof run.search_sig, at + 2);
         at += 2;
     }
     if (starts_with_ignore_case(at, "n")) {
-        verify_flag = 0;
+        run.verify_flag = 0;
     }
     if (starts_with_ignore_case(at, "vb")) {
-        verbose_flag = 1;
+        run.verbose_flag = 1;
     }
 }
 
 }  // namespace
 
-InfoRequest info_request(int argc, char **argv) {
+InfoRequest info_request(RunState &run, int argc, char **argv) {
     if (argc < 2) {
         return InfoRequest::kNone;
     }
@@ -95,14 +89,14 @@ InfoRequest info_request(int argc, char **argv) {
     if (!help && std::strcmp(argv[1], "--version") != 0) {
         return InfoRequest::kNone;
     }
-    make_target_file(argv[1]);
-    if (target_is_file(target_file)) {
+    make_target_file(run, argv[1]);
+    if (target_is_file(run.target_path)) {
         return InfoRequest::kNone;
     }
     return help ? InfoRequest::kHelp : InfoRequest::kVersion;
 }
 
-int do_args(int argc, char **argv) {
+int do_args(RunState &run, int argc, char **argv) {
     const char *first = argv[1];
     if (made_target_length(first) > static_cast<size_t>(kTargetFileSize - 1)) {
         std::printf(
@@ -111,10 +105,10 @@ int do_args(int argc, char **argv) {
             kTargetFileSize - 1);
         return 2;
     }
-    make_target_file(first);
+    make_target_file(run, first);
     // '/' also begins an absolute path: such a first argument is the target
     // when it names an existing file.
-    if (first[0] == '/' && !target_is_file(target_file)) {
+    if (first[0] == '/' && !target_is_file(run.target_path)) {
         std::printf("Error, 1st argument needs to be a filename. Exiting...\n");
         return 2;
     }
@@ -132,7 +126,7 @@ int do_args(int argc, char **argv) {
         char work[kWorkCopySize];
         copy_field(work, sizeof work, argv[i]);
         if (work[0] == '/') {
-            apply_switch(work);
+            apply_switch(run, work);
         }
     }
     return 0;

@@ -1,21 +1,14 @@
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 #include <cstring>
 
+#include "common/ascii_text.h"
+
 namespace hdrgen {
 
-void copy_field(char *field, std::size_t size, const char *text) {
-    std::size_t n = std::strlen(text);
-    if (n > size - 1) {
-        n = size - 1;
-    }
-    std::memcpy(field, text, n);
-    field[n] = '\0';
-}
+using morvex_common::copy_field;
 
-void init_values(Settings &s) { s.outfile[0] = '\0'; }
-
-int set_defaults(Settings &s) {
+void set_defaults(Settings &s) {
     if (s.blkfunction[0] == '\0') {
         copy_field(s.blkfunction, sizeof s.blkfunction, "chksum32");
     }
@@ -35,7 +28,6 @@ int set_defaults(Settings &s) {
     if (s.outfile[0] == '\0') {
         copy_field(s.outfile, sizeof s.outfile, "SIGNATUR.H");
     }
-    return 0;
 }
 
 }  // namespace hdrgen

@@ -31,10 +31,16 @@
 extern "C" {
 #endif
 
+/* Hidden names on ELF and Mach-O hosts (types keep the default). */
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__ELF__) || defined(__APPLE__))
-#pragma GCC visibility push(hidden)
-#define MORVEX_VISIBILITY_PUSHED 1
+#define MORVEX_HIDDEN_BEGIN _Pragma("GCC visibility push(hidden)")
+#define MORVEX_HIDDEN_END _Pragma("GCC visibility pop")
+#else
+#define MORVEX_HIDDEN_BEGIN
+#define MORVEX_HIDDEN_END
 #endif
+
+MORVEX_HIDDEN_BEGIN
 
 /* Type of a block check function and of blkfunc. */
 typedef unsigned long (*blk_check_fn)(char *buf, int count, unsigned long value);
@@ -47,6 +53,7 @@ extern unsigned long (*blkfunc)(char *, int, unsigned long);
 /* ---- The check record: 16 little-endian bytes at the start of sig_array. */
 #define BLK_RECORD_SIZE 16
 
+MORVEX_HIDDEN_END
 struct novblk {
     uint32_t crc;      /* check value of the file */
     uint32_t fsize;    /* length of the file minus one */
@@ -54,6 +61,8 @@ struct novblk {
     uint16_t first_pt; /* always 0 */
     uint16_t bufsize;  /* always 0 */
 };
+
+MORVEX_HIDDEN_BEGIN
 
 /* Decode the 16 record bytes at bytes into *rec. */
 void blk_record_decode(const unsigned char *bytes, struct novblk *rec);
@@ -75,9 +84,20 @@ unsigned long chksum32(char *buf, int count, unsigned long value);
 unsigned long chkblk(char *buffer, int size, unsigned long init);
 
 /* ---- File check. ---- */
-/* Status codes: 0 unchanged; 1..10 failures of memory, file access or record
- * data; -1 the check value differs; -2 the file length differs. */
+/* Status codes: 0 unchanged; 1..10 the step of the check that failed (memory,
+ * file access or record data); -1 the check value differs; -2 the file
+ * length differs. */
 #define BLK_OK 0
+#define BLK_ERR_NO_MEMORY 1   /* no memory for the block buffer */
+#define BLK_ERR_OPEN 2        /* the file cannot be opened */
+#define BLK_ERR_NO_BUFFER 3   /* no memory for the stream buffer */
+#define BLK_ERR_BUFFERING 4   /* the stream buffer cannot be installed */
+#define BLK_ERR_SEEK 5        /* the record's offset cannot be reached */
+#define BLK_ERR_READ_RECORD 6 /* the 16 record bytes cannot be read */
+#define BLK_ERR_RECORD_INFO 7 /* the record does not fit the file */
+#define BLK_ERR_READ_FIRST 8  /* the first block cannot be read */
+#define BLK_ERR_READ_BLOCK 9  /* a full block cannot be read */
+#define BLK_ERR_READ_LAST 10  /* the final block cannot be read */
 #define BLK_ERR_CHECK_VALUE (-1)
 #define BLK_ERR_FILE_SIZE (-2)
 
@@ -114,10 +134,7 @@ const char *blk_self_path(const char *argv0);
  * returned text stays valid until the next call. */
 const char *blk_module_path(const void *address);
 
-#ifdef MORVEX_VISIBILITY_PUSHED
-#pragma GCC visibility pop
-#undef MORVEX_VISIBILITY_PUSHED
-#endif
+MORVEX_HIDDEN_END
 
 #ifdef __cplusplus
 }

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "arg_vector.h"
-#include "args.h"
-#include "array_layout.h"
-#include "block_function_name.h"
 #include "failure.h"
-#include "header_writer.h"
-#include "settings.h"
-#include "signature_check.h"
+#include "hdrgen/args.h"
+#include "hdrgen/array_layout.h"
+#include "hdrgen/block_function_name.h"
+#include "hdrgen/header_writer.h"
+#include "hdrgen/settings.h"
+#include "hdrgen/signature_check.h"
 #include "targets.h"
 
 namespace morvex_fuzz {
@@ -146,7 +146,6 @@ const char *check_header(const hdrgen::Settings &s, int siglen, const unsigned c
 const char *hdrgen_args_one(const uint8_t *data, size_t size) {
     ArgVector args("hdrgen", data, size, 8);
     hdrgen::Settings s;
-    hdrgen::init_values(s);
     if (args.argc() > 1) {
         hdrgen::take_signature(s, args.argv()[1]);
     }
