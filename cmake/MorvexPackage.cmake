@@ -17,6 +17,16 @@ install(TARGETS morvex ${morvex_tools} EXPORT MorvexTargets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/morvex.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+# The start-up guard: plain objects under fixed names, linked whole by
+# morvex_protect(... GUARD) (Morvex::guard, Morvex::guard_warn, made by
+# MorvexConfig.cmake) and named by morvex.pc (--variable=guard, guard_warn).
+foreach(guard morvex_guard morvex_guard_warn)
+  if(TARGET ${guard})
+    install(FILES $<TARGET_OBJECTS:${guard}> DESTINATION ${CMAKE_INSTALL_LIBDIR}/morvex
+            RENAME ${guard}.o)
+  endif()
+endforeach()
+
 # The tools are branded files: `cmake --install --strip` would strip them
 # after branding and break their own checks.  Put the built files back.
 foreach(tool ${morvex_tools})
@@ -42,6 +52,12 @@ install(FILES
   ${PROJECT_BINARY_DIR}/MorvexConfigVersion.cmake
   DESTINATION ${morvex_cmake_dir})
 
+# dladdr lives in libdl on older C libraries.
+set(morvex_pc_dl_libs "")
+if(CMAKE_DL_LIBS AND NOT WIN32)
+  set(morvex_pc_dl_libs " -l${CMAKE_DL_LIBS}")
+endif()
+
 # pkg-config: written at install time, so that it names the prefix actually
 # installed to (`cmake --install --prefix`, DESTDIR included), and
 # straight into its place, so that installs running side by side never mix.
@@ -51,6 +67,7 @@ install(CODE "
   set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(CMAKE_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(MORVEX_PC_DL_LIBS \"${morvex_pc_dl_libs}\")
   set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/morvex.pc\")
   message(STATUS \"Installing: \${pc}\")
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/morvex.pc.in\" \"\${pc}\" @ONLY)
