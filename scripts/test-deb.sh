@@ -126,11 +126,19 @@ step "the pkg-config consumer against /usr"
 [ "$(pkg-config --variable=davod morvex)" = /usr/bin/davod ] ||
   { echo "test-deb: pkg-config names $(pkg-config --variable=davod morvex)"; exit 1; }
 mkdir -p "$work/make"
-cp examples/make/Makefile examples/make/app.c "$work/make/"
+cp examples/make/Makefile examples/make/*.c "$work/make/"
 env -u PKG_CONFIG_PATH make -C "$work/make"
 out=$("$work/make/app")
 [ "$out" = "app: check passed" ] || { echo "test-deb: make consumer: $out"; exit 1; }
 echo "$out"
+# The program with the start-up guard: silent and running when unchanged,
+# stopped before main with exit code 3 when changed.
+"$work/make/guarded" || { echo "test-deb: the guarded program failed its check"; exit 1; }
+cp "$work/make/guarded" "$work/make/guarded-changed"
+printf 'x' >>"$work/make/guarded-changed"
+rc=0
+"$work/make/guarded-changed" >/dev/null 2>&1 || rc=$?
+[ "$rc" = 3 ] || { echo "test-deb: a changed guarded program ended with $rc, not 3"; exit 1; }
 
 step "removing the packages"
 remove
