@@ -6,12 +6,15 @@
 // 512 bytes.  first_pt is chosen so that the record always starts 253 to 256
 // bytes into its block; in a full block the five bytes from the record's start
 // (the stored value and the low byte of fsize) are read as zero.  Stored check
-// values depend on exactly this cutting, so it must not change.
+// values depend on exactly this cutting, so it must not change.  For the
+// library's own block check functions the same value is computed over long
+// runs of blocks instead (span_check.h).
 #include <stdlib.h>
 #include <string.h>
 
 #include "byte_order.h"
 #include "morvex.h"
+#include "span_check.h"
 
 namespace {
 
@@ -53,8 +56,10 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
     return static_cast<int32_t>(f_size);
 }
 
-extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize,
-                             uint32_t *crcp, unsigned char *nov1) {
+namespace {
+
+int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+               unsigned char *nov1, BlkWindowPolicy windows) {
     uint32_t crc = 0xFFFFFFFFU;
     int status = 0;
     unsigned char *inovbuf = nullptr;
@@ -122,6 +127,13 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
         const int32_t t = (idxbegin - kMinRecordOffset) % kBlock;
         const int first_pt = static_cast<int>(t + t % 4);
 
+        int span_status = 0;
+        if (blk_check_in_spans(f, BlkBlockLayout{fsiz, first_pt, idxbegin}, blkfunc, windows, &crc,
+                               &span_status)) {
+            status = span_status != 0 ? span_status : (crc != crc_tgt ? -1 : 0);
+            break;
+        }
+
         if (!read_exact(inovbuf, static_cast<size_t>(first_pt), f)) {
             status = 8;
             break;
@@ -175,8 +187,17 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
     return status;
 }
 
+}  // namespace
+
+extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize,
+                             uint32_t *crcp, unsigned char *nov1) {
+    return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kReadOnly);
+}
+
 extern "C" int morvex(const char *filename, uint16_t bufsize) {
     const int32_t offset = static_cast<int32_t>(blk_load_le32(sig_array + 8));
     uint32_t crc = 0;
-    return calc_crc_file(filename, offset, bufsize, &crc, sig_array);
+    // The running program's own file may be mapped (span_check.cpp says why).
+    return check_file(filename, offset, bufsize, &crc, sig_array,
+                      BlkWindowPolicy::kMapRunningImage);
 }
