@@ -3,37 +3,25 @@
 // verifier that silently ignored a mistyped switch could report on the wrong
 // terms.  A first word is the file name unless it is one of the switches and
 // names no existing file.
-#include "args.h"
+#include "blkcheck/args.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 
+#include "common/ascii_text.h"
 #include "dos_names.h"
 
 namespace blkcheck {
+
+using morvex_common::starts_with_ignore_case;
+
 namespace {
 
 constexpr const char *kUsage = "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n";
 
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool is_switch(std::string_view word) {
-    return word == "/?" || starts_with_ignoring_case(word, "/c=");
+    return word == "/?" || starts_with_ignore_case(word, "/c=");
 }
 
 // Where '/' begins an absolute path, a word that names an existing file is
@@ -62,8 +50,8 @@ int parse_args(int argc, const char *const *argv, Settings &settings) {
             printf("Error, only one file can be checked (%s).\n", argv[i]);
             return 2;
         }
-        if (starts_with_ignoring_case(word, "/c=")) {
-            settings.function = find_check_function(word.substr(3));
+        if (starts_with_ignore_case(word, "/c=")) {
+            settings.function = morvex_common::find_block_function(word.substr(3));
             if (settings.function == nullptr) {
                 printf(
                     "Error, unknown block check function (%s): use crc32, chksum8 or chksum32.\n",

@@ -2,7 +2,7 @@
 #ifndef MORVEX_BLKCHECK_ARGS_H
 #define MORVEX_BLKCHECK_ARGS_H
 
-#include "settings.h"
+#include "blkcheck/settings.h"
 
 namespace blkcheck {
 

@@ -4,24 +4,22 @@
 // verdict was reached but blkcheck's own file failed its check.
 #include <cstdio>
 
-#include "args.h"
+#include "blkcheck/args.h"
+#include "blkcheck/settings.h"
+#include "blkcheck/verify.h"
+#include "common/self_check.h"
 #include "morvex.h"
-#include "settings.h"
-#include "verify.h"
 // Defines the signature array of blkcheck itself; after morvex.h, in this
 // file only.
-#include "blkcheck_sig.h"
+#include "blkcheck/blkcheck_sig.h"
 
 int main(int argc, char **argv) {
-    const int self = morvex(blk_self_path(argc > 0 ? argv[0] : ""), 8000);
-    if (self != 0) {
-        printf("Warning, changes detected to myself (%s).\n", get_blk_err_msg(self));
-    }
+    const int self = morvex_common::check_self(argc, argv);
     blkcheck::Settings settings;
     const int parsed = blkcheck::parse_args(argc, argv, settings);
     if (parsed != blkcheck::kGoOn) {
         return parsed;
     }
     const int verdict = blkcheck::check_file(settings);
-    return self != 0 ? 3 : verdict;
+    return morvex_common::after_self_check(self, verdict);
 }

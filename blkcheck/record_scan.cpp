@@ -1,7 +1,8 @@
-#include "record_scan.h"
+#include "blkcheck/record_scan.h"
 
 #include <cstring>
 
+#include "lib/record_layout.h"
 #include "morvex.h"
 
 namespace blkcheck {
@@ -9,10 +10,7 @@ namespace {
 
 void classify(const unsigned char *window, int32_t position, int32_t length, RecordWindows &found) {
     // Most windows fail here; decode the whole record only for the rest.
-    const uint32_t offset_field =
-        static_cast<uint32_t>(window[8]) | (static_cast<uint32_t>(window[9]) << 8) |
-        (static_cast<uint32_t>(window[10]) << 16) | (static_cast<uint32_t>(window[11]) << 24);
-    if (offset_field != static_cast<uint32_t>(position)) {
+    if (blk_layout::record_offset_field(window) != position) {
         return;
     }
     struct novblk rec;
@@ -38,7 +36,7 @@ bool scan_record_windows(FILE *f, int32_t length, RecordWindows &found, size_t c
         // Windows that start in the carried bytes were incomplete last time.
         for (size_t i = 0; i + BLK_RECORD_SIZE <= have; ++i) {
             const int64_t position = base + static_cast<int64_t>(i);
-            if (position >= kMinRecordOffset && position + BLK_RECORD_SIZE <= length) {
+            if (position >= blk_layout::kMinRecordOffset && position + BLK_RECORD_SIZE <= length) {
                 classify(buf.data() + i, static_cast<int32_t>(position), length, found);
             }
         }

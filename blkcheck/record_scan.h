@@ -7,8 +7,8 @@
 // what a record looks like after the file was cut short or extended
 // ("misfit"); to keep chance matches out, a misfit must also carry the zero
 // first_pt and bufsize fields that every record holds, and claim a length
-// that holds the record.  Windows below offset 256 are never records: the
-// file check refuses them.
+// that holds the record.  Windows below kMinRecordOffset are never records:
+// the file check refuses them.
 #ifndef MORVEX_BLKCHECK_RECORD_SCAN_H
 #define MORVEX_BLKCHECK_RECORD_SCAN_H
 
@@ -24,8 +24,6 @@ struct RecordWindows {
     std::vector<int32_t> misfit;  // in file order
 };
 
-// Lowest offset at which the file check accepts a record.
-constexpr int32_t kMinRecordOffset = 256;
 // Read size of the scan; consecutive reads overlap by 15 bytes, so every
 // window is seen whole exactly once.
 constexpr size_t kScanChunk = size_t{64} * 1024;

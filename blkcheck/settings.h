@@ -4,9 +4,11 @@
 
 #include <string>
 
-#include "check_functions.h"
+#include "common/block_functions.h"
 
 namespace blkcheck {
+
+using CheckFunction = morvex_common::BlockFunction;
 
 struct Settings {
     std::string file;                         // the name as typed

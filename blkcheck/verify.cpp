@@ -1,4 +1,4 @@
-#include "verify.h"
+#include "blkcheck/verify.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +14,8 @@ namespace {
 constexpr uint16_t kCheckBuffer = 8000;
 
 std::span<const CheckFunction> functions_to_try(const CheckFunction *one) {
-    return one != nullptr ? std::span<const CheckFunction>(one, 1) : check_functions();
+    return one != nullptr ? std::span<const CheckFunction>(one, 1)
+                          : morvex_common::block_functions();
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "record_scan.h"
-#include "settings.h"
+#include "blkcheck/record_scan.h"
+#include "blkcheck/settings.h"
 
 namespace blkcheck {
 

@@ -1,11 +1,17 @@
-#include "args.h"
+#include "davod/args.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "settings.h"
-#include "target_names.h"
-#include "text_fields.h"
+#include "common/ascii_text.h"
+#include "common/block_functions.h"
+#include "davod/settings.h"
+#include "davod/target_names.h"
+
+using morvex_common::copy_field;
+using morvex_common::lower_ascii;
+using morvex_common::starts_with_ignore_case;
+using morvex_common::upper_ascii;
 
 namespace {
 
@@ -13,17 +19,6 @@ namespace {
 // characters; longer switches are refused rather than cut.
 constexpr int kWorkCopySize = 80;
 constexpr int kMaxSwitchLen = kWorkCopySize - 2;
-
-struct BlockFunction {
-    const char *name;
-    blk_check_fn fn;
-};
-
-constexpr BlockFunction kBlockFunctions[] = {
-    {"crc32", crc32},
-    {"chksum8", chksum8},
-    {"chksum32", chksum32},
-};
 
 // Length of the target name once made: ".EXE" is added to a name without '.'.
 size_t made_target_length(const char *arg) {
@@ -60,15 +55,11 @@ void apply_switch(char *work) {
     if (starts_with_ignore_case(at, "c=")) {
         char *value = at + 2;
         lower_ascii(value);
-        bool known = false;
-        for (const BlockFunction &f : kBlockFunctions) {
-            if (std::strcmp(value, f.name) == 0) {
-                copy_field(blkfunction, sizeof blkfunction, f.name);
-                blkfunc = f.fn;
-                known = true;
-            }
-        }
-        if (!known) {
+        const morvex_common::BlockFunction *f = morvex_common::find_block_function(value);
+        if (f != nullptr) {
+            copy_field(blkfunction, sizeof blkfunction, f->name);
+            blkfunc = f->fn;
+        } else {
             std::printf("Error in chkblock function switch (%s) \n", work);
         }
         at += 2;

@@ -1,21 +1,16 @@
-#include "branding.h"
+#include "davod/branding.h"
 
 #include <string>
 
-#include "fatal_io.h"
-#include "settings.h"
-#include "sig_array_check.h"
-#include "target_names.h"
+#include "davod/fatal_io.h"
+#include "davod/settings.h"
+#include "davod/sig_array_check.h"
+#include "davod/target_names.h"
+#include "lib/record_layout.h"
 
 file_check_fn davod_file_check = calc_crc_file;
 
 namespace {
-
-// The file check cuts the file so that the record starts 253 to 256 bytes
-// into a 512-byte block; the record's stored value is counted as zero only
-// when that block is not the file's last.
-constexpr int32_t kFirstRecordOffset = 256;
-constexpr int32_t kBlock = 512;
 
 // Writes 16 record bytes and pushes them to the file, so that a short write
 // is seen here and not lost at close.
@@ -31,16 +26,17 @@ bool check_record_layout(int32_t length, int32_t offset) {
         std::printf("Error, file too large: a check record needs a file below 2 GiB.\n");
         return false;
     }
-    if (offset < kFirstRecordOffset) {
+    if (offset < blk_layout::kMinRecordOffset) {
         std::printf(
             "Error, signature array at offset %ld: a check record needs offset %ld or "
             "more.\n",
-            static_cast<long>(offset), static_cast<long>(kFirstRecordOffset));
+            static_cast<long>(offset), static_cast<long>(blk_layout::kMinRecordOffset));
         return false;
     }
-    const int32_t t = (offset - kFirstRecordOffset) % kBlock;
-    const int32_t needed = kFirstRecordOffset + t % 4;
-    if (length - offset <= needed) {
+    // The record's stored value is read as zero only when its block is not
+    // the file's last.
+    if (!blk_layout::record_block_is_full(length, offset)) {
+        const int32_t needed = blk_layout::record_block_tail(offset);
         std::printf(
             "Error, signature array at offset %ld too near the end of the file: %ld "
             "bytes from there, more than %ld needed.\n",

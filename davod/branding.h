@@ -26,9 +26,10 @@ extern file_check_fn davod_file_check;
 int davod_file(const char *name, int32_t offset);
 
 // Checks, before anything is written, that a record at offset in a file of
-// length bytes (-1: unknown or 2 GiB or more) can be verified: offset 256 or
-// more and the record's 512-byte block ending before the end of the file.
-// Prints one line saying why not and returns false otherwise.
+// length bytes (-1: unknown or 2 GiB or more) can be verified: offset at
+// least kMinRecordOffset and the record's block ending before the end of the
+// file (see lib/record_layout.h).  Prints one line saying why not and returns
+// false otherwise.
 bool check_record_layout(int32_t length, int32_t offset);
 
 // Writes davod_rec, its fsize made the length minus one, over the first 16

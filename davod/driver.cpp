@@ -1,22 +1,19 @@
-#include "driver.h"
+#include "davod/driver.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "args.h"
-#include "branding.h"
+#include "common/self_check.h"
+#include "davod/args.h"
+#include "davod/branding.h"
+#include "davod/settings.h"
+#include "davod/signature_search.h"
 #include "host_clock.h"
+#include "lib/record_layout.h"
 #include "morvex.h"
-#include "settings.h"
-#include "signature_search.h"
 
 namespace {
-
-// Stream buffer of the program's check of its own file.
-constexpr uint16_t kSelfCheckBuffer = 8000;
-// Result of a run whose own check failed, whatever the branding did.
-constexpr int kSelfCheckFailed = 3;
 
 // Searches the target and brands it when the signature occurs exactly once.
 int search_and_brand() {
@@ -41,12 +38,8 @@ int davod_main(int argc, char **argv) {
     std::printf("\nDavod ver 2.0 - %s.\n", "C program checkcode brander");
     const int64_t start = host_clock::now();
 
-    int override_status = 0;
-    const int self = morvex(blk_self_path(argc > 0 ? argv[0] : ""), kSelfCheckBuffer);
-    if (self != 0) {
-        std::printf("*** Warning, corrupted file (%s).***\n\a", get_blk_err_msg(self));
-        override_status = kSelfCheckFailed;
-    }
+    const int self =
+        morvex_common::check_self(argc, argv, "*** Warning, corrupted file (", ").***\n\a");
     if (argc < 2) {
         do_help();
         return 1;
@@ -59,7 +52,7 @@ int davod_main(int argc, char **argv) {
     }
     std::printf("Using function %s() for block check calculation.\n", blkfunction);
     siglen = static_cast<uint16_t>(std::strlen(search_sig));
-    sig_hdr_len = static_cast<int16_t>(siglen + 5);
+    sig_hdr_len = static_cast<int16_t>(blk_layout::array_header_length(siglen));
 
     int status = 0;
     if (siglen < kMinSigLen) {
@@ -79,5 +72,7 @@ int davod_main(int argc, char **argv) {
             show_record(&davod_rec);
         }
     }
-    return override_status != 0 ? override_status : status;
+    // A failed check of the program's own file decides the result, whatever
+    // the branding did.
+    return morvex_common::after_self_check(self, status);
 }

@@ -1,4 +1,4 @@
-#include "fatal_io.h"
+#include "davod/fatal_io.h"
 
 #include <cstdlib>
 

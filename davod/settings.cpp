@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "davod/settings.h"
 
 #include <cstdio>
 #include <cstring>

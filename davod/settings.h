@@ -27,7 +27,7 @@ extern uint8_t user_data_given;             // 1 once /us= or /uf= was seen
 extern int16_t verify_flag;                 // verify after branding (0 with /n)
 extern int16_t verbose_flag;                // dump the record after success (/vb)
 extern uint16_t siglen;                     // length of search_sig
-extern int16_t sig_hdr_len;                 // siglen + 5: the array header's length
+extern int16_t sig_hdr_len;                 // the array header's length for siglen
 extern int32_t sig_offset;                  // file offset of the found array
 extern struct novblk davod_rec;             // the record written into the target
 

@@ -1,11 +1,12 @@
-#include "sig_array_check.h"
+#include "davod/sig_array_check.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "fatal_io.h"
+#include "davod/fatal_io.h"
+#include "davod/settings.h"
+#include "lib/record_layout.h"
 #include "morvex.h"
-#include "settings.h"
 
 uint16_t array_size = 0;
 uint16_t user_space = 0;
@@ -22,13 +23,13 @@ unsigned char *user_data = nullptr;
 
 int check_sig_array(FILE *stream, int32_t offset) {
     seek_or_die(stream, offset, SEEK_SET);
-    unsigned char area[kSigAreaRead];
+    unsigned char area[blk_layout::kArrayHeaderRead];
     if (std::fread(area, 1, sizeof area, stream) != sizeof area) {
         std::printf("Error reading signature area..\n");
         return -2;
     }
-    array_size = static_cast<uint16_t>(area[siglen + 1] * 256 + area[siglen + 2]);
-    user_data_flag = area[siglen + 3];
+    array_size = blk_layout::array_size_field(area, siglen);
+    user_data_flag = blk_layout::array_flag_field(area, siglen);
     user_space = static_cast<uint16_t>(array_size - BLK_RECORD_SIZE);
 
     if (array_size < static_cast<uint16_t>(sig_hdr_len) || array_size > kMaxArraySize) {

@@ -1,4 +1,4 @@
-#include "target_names.h"
+#include "davod/target_names.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,27 +1,20 @@
-#include "args.h"
+#include "hdrgen/args.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "signature_check.h"
+#include "common/ascii_text.h"
+#include "hdrgen/signature_check.h"
 
 namespace hdrgen {
+
+using morvex_common::copy_field;
+using morvex_common::starts_with_ignore_case;
+
 namespace {
 
 constexpr int32_t kMaxUserData = 31000;
-
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when the text at sp begins with name, without regard to case.
-bool switch_is(const char *sp, const char *name) {
-    for (; *name != '\0'; ++sp, ++name) {
-        if (lower_ascii(*sp) != *name) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Leading white space and a sign, then digits up to the first other
 // character; no digit reads as 0.  Large values saturate well above the cap.
@@ -79,33 +72,31 @@ void do_args(Settings &s, int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         char buf[80];
         copy_field(buf, sizeof buf, argv[i]);
-        for (char *p = buf; *p != '\0'; ++p) {
-            *p = lower_ascii(*p);
-        }
+        morvex_common::lower_ascii(buf);
         if (buf[0] != '/') {
             continue;
         }
         // Every test runs on the same word, each from where the cursor now
         // stands: "/o=?" names the file "?" and then asks for help.
         const char *sp = buf + 1;
-        if (switch_is(sp, "o=")) {
+        if (starts_with_ignore_case(sp, "o=")) {
             sp += 2;
             copy_field(s.outfile, sizeof s.outfile, sp);
             std::printf("Setting output file name to %s.\n", s.outfile);
         }
-        if (switch_is(sp, "c=")) {
+        if (starts_with_ignore_case(sp, "c=")) {
             sp += 2;
             copy_field(s.blkfunction, sizeof s.blkfunction, sp);
             std::printf("Setting block check function to %s.\n", s.blkfunction);
         }
-        if (switch_is(sp, "uf=")) {
+        if (starts_with_ignore_case(sp, "uf=")) {
             sp += 3;
         }
-        if (switch_is(sp, "us=")) {
+        if (starts_with_ignore_case(sp, "us=")) {
             sp += 3;
             reserve_user_data(s, read_decimal(sp));
         }
-        if (switch_is(sp, "?")) {
+        if (starts_with_ignore_case(sp, "?")) {
             do_help();
         }
     }

@@ -2,7 +2,7 @@
 #ifndef MORVEX_HDRGEN_ARGS_H
 #define MORVEX_HDRGEN_ARGS_H
 
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 namespace hdrgen {
 

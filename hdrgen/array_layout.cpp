@@ -1,7 +1,9 @@
-#include "array_layout.h"
+#include "hdrgen/array_layout.h"
 
 #include <cstdio>
 #include <cstring>
+
+#include "lib/record_layout.h"
 
 namespace hdrgen {
 
@@ -13,8 +15,9 @@ void size_array(Settings &s, int siglen) {
             std::printf("Array size too small for data - adjusting to %d bytes. \n", kMinArraySize);
         }
     }
-    if (siglen + 5 > s.arsize) {
-        s.arsize = static_cast<int16_t>(siglen + 5);
+    const int header = blk_layout::array_header_length(siglen);
+    if (header > s.arsize) {
+        s.arsize = static_cast<int16_t>(header);
         if (!own) {
             std::printf("Array size too small for signature - adjusting to %d bytes. \n",
                         static_cast<int>(s.arsize));
@@ -24,14 +27,9 @@ void size_array(Settings &s, int siglen) {
 
 void fill_array(const Settings &s, int siglen, unsigned char *sigptr) {
     const auto size = static_cast<uint16_t>(s.arsize);
-    const auto hibyte = static_cast<unsigned char>(size / 256);
-    const auto lowbyte = static_cast<unsigned char>(size % 256);
     std::memset(sigptr, 0, size);
     std::memcpy(sigptr, s.sig, static_cast<std::size_t>(siglen) + 1);
-    sigptr[siglen + 1] = hibyte;
-    sigptr[siglen + 2] = lowbyte;
-    sigptr[siglen + 3] = s.user_data_flag;
-    sigptr[siglen + 4] = kArrayVersion;
+    blk_layout::put_array_fields(sigptr, siglen, size, s.user_data_flag);
 }
 
 }  // namespace hdrgen

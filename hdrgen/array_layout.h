@@ -2,16 +2,15 @@
 #ifndef MORVEX_HDRGEN_ARRAY_LAYOUT_H
 #define MORVEX_HDRGEN_ARRAY_LAYOUT_H
 
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 namespace hdrgen {
 
 constexpr int kMinArraySize = 16;  // the check record that branding writes
-constexpr unsigned char kArrayVersion = 20;
 
-// Raises s.arsize to at least 16 and to at least siglen + 5 (the signature,
-// its terminator, size, flag and version), reporting each adjustment unless
-// the signature is the default one.
+// Raises s.arsize to at least 16 and to at least the array header's length
+// (the signature, its terminator, size, flag and version), reporting each
+// adjustment unless the signature is the default one.
 void size_array(Settings &s, int siglen);
 
 // Fills sigptr (s.arsize bytes): the signature and its terminator, the size

@@ -1,4 +1,4 @@
-#include "block_function_name.h"
+#include "hdrgen/block_function_name.h"
 
 #include <cstdio>
 

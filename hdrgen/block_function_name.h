@@ -3,7 +3,7 @@
 #ifndef MORVEX_HDRGEN_BLOCK_FUNCTION_NAME_H
 #define MORVEX_HDRGEN_BLOCK_FUNCTION_NAME_H
 
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 namespace hdrgen {
 

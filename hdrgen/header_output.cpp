@@ -1,15 +1,15 @@
-#include "header_output.h"
+#include "hdrgen/header_output.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "array_layout.h"
-#include "exit_codes.h"
-#include "header_writer.h"
+#include "hdrgen/array_layout.h"
+#include "hdrgen/exit_codes.h"
+#include "hdrgen/header_writer.h"
+#include "hdrgen/output_file.h"
 #include "host_clock.h"
-#include "output_file.h"
 
 namespace hdrgen {
 

@@ -2,7 +2,7 @@
 #ifndef MORVEX_HDRGEN_HEADER_OUTPUT_H
 #define MORVEX_HDRGEN_HEADER_OUTPUT_H
 
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 namespace hdrgen {
 

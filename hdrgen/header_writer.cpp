@@ -1,4 +1,4 @@
-#include "header_writer.h"
+#include "hdrgen/header_writer.h"
 
 namespace hdrgen {
 

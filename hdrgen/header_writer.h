@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 namespace hdrgen {
 

@@ -1,13 +1,12 @@
 // hdrgen: writes the C header that gives a program its signature array.
+#include "common/self_check.h"
 #include "exit_code.h"
-#include "morvex.h"
-#include "run.h"
+#include "hdrgen/exit_codes.h"
+#include "hdrgen/run.h"
 
 int main(int argc, char **argv) {
     hdrgen::print_banner();
-    // The program checks its own file the way it lets others check theirs; a
-    // changed file is reported and the run goes on.
-    const int status = morvex(blk_self_path(argc > 0 ? argv[0] : ""), 8000);
-    const int erlatch = hdrgen::self_check_latch(status);
+    const int self = morvex_common::check_self(argc, argv);
+    const int erlatch = morvex_common::after_self_check(self, hdrgen::kExitOk);
     return host_exit::code(hdrgen::run_hdrgen(argc, argv, erlatch));
 }

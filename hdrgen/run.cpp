@@ -1,29 +1,21 @@
-#include "run.h"
+#include "hdrgen/run.h"
 
 #include <cstdio>
 
-#include "args.h"
-#include "array_layout.h"
-#include "block_function_name.h"
-#include "exit_codes.h"
-#include "header_output.h"
+#include "hdrgen/args.h"
+#include "hdrgen/array_layout.h"
+#include "hdrgen/block_function_name.h"
+#include "hdrgen/exit_codes.h"
+#include "hdrgen/header_output.h"
+#include "hdrgen/settings.h"
+#include "hdrgen/signature_check.h"
 #include "morvex.h"
-#include "settings.h"
-#include "signature_check.h"
 
 namespace hdrgen {
 
 void print_banner() {
     std::printf("\n\nHdrgen, Version 2.0 Signature Array Writer.\n");
     std::printf(" A part of the Morvex (tm) tool system.\n");
-}
-
-int self_check_latch(int status) {
-    if (status == 0) {
-        return kExitOk;
-    }
-    std::printf("Warning, changes detected to myself (%s).\n", get_blk_err_msg(status));
-    return kExitSelfChanged;
 }
 
 int run_hdrgen(int argc, char **argv, int erlatch) {

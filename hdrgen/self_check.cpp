@@ -3,4 +3,4 @@
 // check record into it; the self-check in main reads it back.
 #include "morvex.h"
 // After morvex.h, which declares what it defines.
-#include "hdrgen_sig.h"
+#include "hdrgen/hdrgen_sig.h"

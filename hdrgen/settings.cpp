@@ -1,17 +1,12 @@
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 #include <cstring>
 
+#include "common/ascii_text.h"
+
 namespace hdrgen {
 
-void copy_field(char *field, std::size_t size, const char *text) {
-    std::size_t n = std::strlen(text);
-    if (n > size - 1) {
-        n = size - 1;
-    }
-    std::memcpy(field, text, n);
-    field[n] = '\0';
-}
+using morvex_common::copy_field;
 
 void init_values(Settings &s) { s.outfile[0] = '\0'; }
 

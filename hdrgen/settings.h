@@ -27,9 +27,6 @@ void init_values(Settings &s);
 // Fills in what the command line left open; returns 0.
 int set_defaults(Settings &s);
 
-// Copies text into a field of size bytes, cut to fit with its terminator.
-void copy_field(char *field, std::size_t size, const char *text);
-
 }  // namespace hdrgen
 
 #endif

@@ -1,9 +1,9 @@
-#include "signature_check.h"
+#include "hdrgen/signature_check.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "text_trim.h"
+#include "hdrgen/text_trim.h"
 
 namespace hdrgen {
 

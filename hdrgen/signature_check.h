@@ -2,7 +2,7 @@
 #ifndef MORVEX_HDRGEN_SIGNATURE_CHECK_H
 #define MORVEX_HDRGEN_SIGNATURE_CHECK_H
 
-#include "settings.h"
+#include "hdrgen/settings.h"
 
 namespace hdrgen {
 

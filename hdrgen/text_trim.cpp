@@ -1,4 +1,4 @@
-#include "text_trim.h"
+#include "hdrgen/text_trim.h"
 
 #include <cstring>
 

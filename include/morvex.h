@@ -62,9 +62,20 @@ unsigned long chksum32(char *buf, int count, unsigned long value);
 unsigned long chkblk(char *buffer, int size, unsigned long init);
 
 /* ---- File check. ---- */
-/* Status codes: 0 unchanged; 1..10 failures of memory, file access or record
- * data; -1 the check value differs; -2 the file length differs. */
+/* Status codes: 0 unchanged; 1..10 the step of the check that failed (memory,
+ * file access or record data); -1 the check value differs; -2 the file
+ * length differs. */
 #define BLK_OK 0
+#define BLK_ERR_NO_MEMORY 1   /* no memory for the block buffer */
+#define BLK_ERR_OPEN 2        /* the file cannot be opened */
+#define BLK_ERR_NO_BUFFER 3   /* no memory for the stream buffer */
+#define BLK_ERR_BUFFERING 4   /* the stream buffer cannot be installed */
+#define BLK_ERR_SEEK 5        /* the record's offset cannot be reached */
+#define BLK_ERR_READ_RECORD 6 /* the 16 record bytes cannot be read */
+#define BLK_ERR_RECORD_INFO 7 /* the record does not fit the file */
+#define BLK_ERR_READ_FIRST 8  /* the first block cannot be read */
+#define BLK_ERR_READ_BLOCK 9  /* a full block cannot be read */
+#define BLK_ERR_READ_LAST 10  /* the final block cannot be read */
 #define BLK_ERR_CHECK_VALUE (-1)
 #define BLK_ERR_FILE_SIZE (-2)
 

@@ -1,40 +1,37 @@
 // The file check: re-read a file, recompute its check value with the block
 // check function behind blkfunc and compare it with the stored record.
 //
-// The file is consumed strictly in sequence as one first block of first_pt
-// bytes (0 to 514), then full blocks of 512 bytes, then a final block of 1 to
-// 512 bytes.  first_pt is chosen so that the record always starts 253 to 256
-// bytes into its block; in a full block the five bytes from the record's start
-// (the stored value and the low byte of fsize) are read as zero.  Stored check
-// values depend on exactly this cutting, so it must not change.  For the
-// library's own block check functions the same value is computed over long
-// runs of blocks instead (span_check.h).
+// The file is consumed strictly in sequence, cut into blocks as
+// record_layout.h describes; stored check values depend on exactly this
+// cutting, so it must not change.  For the library's own block check
+// functions the same value is computed over long runs of blocks instead
+// (span_check.h).
 #include <stdlib.h>
 #include <string.h>
 
-#include "byte_order.h"
 #include "morvex.h"
+#include "record_layout.h"
 #include "span_check.h"
 
 namespace {
 
-constexpr int kBlock = 512;
-constexpr int kBlockBuffer = kBlock + 4;
-constexpr int32_t kZeroLen = 4;
-constexpr uint16_t kMinStreamBuffer = 512;
+using blk_layout::kBlockSize;
+using blk_layout::kLastZeroedByte;
+using blk_layout::kMinRecordOffset;
+using blk_layout::kZeroedBytes;
+
+// A full block and the longest first block.
+constexpr int kBlockBuffer = kBlockSize + 4;
+// The stream buffer holds at least one block.
+constexpr uint16_t kMinStreamBuffer = kBlockSize;
 constexpr uint16_t kMaxStreamBuffer = 30000;
-// Records below this offset have no valid block layout (the first block
-// would need a negative length).
-constexpr int32_t kMinRecordOffset = 256;
 
 // 32-bit two's complement addition, as the record's fields wrap.
 int32_t add32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-bool read_exact(void *buf, size_t len, FILE *f) {
-    return len == 0 || fread(buf, 1, len, f) == len;
-}
+bool read_exact(void *buf, size_t len, FILE *f) { return len == 0 || fread(buf, 1, len, f) == len; }
 
 }  // namespace
 
@@ -61,7 +58,7 @@ namespace {
 int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                unsigned char *nov1, BlkWindowPolicy windows) {
     uint32_t crc = 0xFFFFFFFFU;
-    int status = 0;
+    int status = BLK_OK;
     unsigned char *inovbuf = nullptr;
     char *cachebuf = nullptr;
     FILE *f = nullptr;
@@ -75,36 +72,36 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
     do {
         inovbuf = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
         if (inovbuf == nullptr) {
-            status = 1;
+            status = BLK_ERR_NO_MEMORY;
             break;
         }
         f = fopen(filename, "rb");
         if (f == nullptr) {
-            status = 2;
+            status = BLK_ERR_OPEN;
             break;
         }
         cachebuf = static_cast<char *>(malloc(bufsize));
         if (cachebuf == nullptr) {
-            status = 3;
+            status = BLK_ERR_NO_BUFFER;
             break;
         }
         if (setvbuf(f, cachebuf, _IOFBF, bufsize) != 0) {
-            status = 4;
+            status = BLK_ERR_BUFFERING;
             break;
         }
 
         int32_t fpos = blk_fsize(f);
         if (!(offset > 0 && offset < fpos)) {
-            status = 7;
+            status = BLK_ERR_RECORD_INFO;
             break;
         }
         if (fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
             ftell(f) != static_cast<long>(offset)) {
-            status = 5;
+            status = BLK_ERR_SEEK;
             break;
         }
         if (fread(nov1, 1, BLK_RECORD_SIZE, f) != BLK_RECORD_SIZE) {
-            status = 6;
+            status = BLK_ERR_READ_RECORD;
             break;
         }
 
@@ -114,66 +111,66 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
         const int32_t fsiz = blk_fsize(f);
         (void)fseek(f, 0L, SEEK_SET);
         if (rec.fsize + 1U != static_cast<uint32_t>(fsiz)) {
-            status = -2;
+            status = BLK_ERR_FILE_SIZE;
             break;
         }
 
         const int32_t idxbegin = rec.offset;
-        const int32_t idxend = add32(idxbegin, kZeroLen);
+        const int32_t idxend = add32(idxbegin, kLastZeroedByte);
         if (!(idxbegin >= kMinRecordOffset && idxbegin <= fsiz && idxend <= fsiz)) {
-            status = 7;
+            status = BLK_ERR_RECORD_INFO;
             break;
         }
-        const int32_t t = (idxbegin - kMinRecordOffset) % kBlock;
-        const int first_pt = static_cast<int>(t + t % 4);
+        const int first_pt = static_cast<int>(blk_layout::first_block_length(idxbegin));
 
-        int span_status = 0;
+        int span_status = BLK_OK;
         if (blk_check_in_spans(f, BlkBlockLayout{fsiz, first_pt, idxbegin}, blkfunc, windows, &crc,
                                &span_status)) {
-            status = span_status != 0 ? span_status : (crc != crc_tgt ? -1 : 0);
+            status = span_status != BLK_OK ? span_status
+                                           : (crc != crc_tgt ? BLK_ERR_CHECK_VALUE : BLK_OK);
             break;
         }
 
         if (!read_exact(inovbuf, static_cast<size_t>(first_pt), f)) {
-            status = 8;
+            status = BLK_ERR_READ_FIRST;
             break;
         }
         crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), first_pt, crc));
         int32_t sofar = first_pt;
 
-        while (sofar < fsiz - kBlock) {
-            if (!read_exact(inovbuf, kBlock, f)) {
-                status = 9;
+        while (sofar < fsiz - kBlockSize) {
+            if (!read_exact(inovbuf, kBlockSize, f)) {
+                status = BLK_ERR_READ_BLOCK;
                 break;
             }
-            const int32_t bufend = sofar + kBlock;
+            const int32_t bufend = sofar + kBlockSize;
             if (sofar <= idxbegin && idxbegin <= bufend) {
                 const int32_t zerobegin = idxbegin - sofar;
-                const int32_t zeroend = zerobegin + kZeroLen;
-                // The record always starts 253 to 256 bytes into its block;
-                // the bound only guards the buffer.
+                const int32_t zeroend = zerobegin + kLastZeroedByte;
+                // The record always lies well inside its block
+                // (record_start_in_block); the bound only guards the buffer.
                 if (zeroend < kBlockBuffer) {
-                    memset(inovbuf + zerobegin, 0, static_cast<size_t>(kZeroLen) + 1U);
+                    memset(inovbuf + zerobegin, 0, static_cast<size_t>(kZeroedBytes));
                 }
             }
-            crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), kBlock, crc));
-            sofar += kBlock;
+            crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), kBlockSize, crc));
+            sofar += kBlockSize;
         }
-        if (status != 0) {
+        if (status != BLK_OK) {
             break;
         }
 
         const int32_t rdlen = fsiz - sofar;
-        if (rdlen < 1 || rdlen > kBlock ||
+        if (rdlen < 1 || rdlen > kBlockSize ||
             !read_exact(inovbuf, static_cast<size_t>(rdlen), f)) {
-            status = 10;
+            status = BLK_ERR_READ_LAST;
             break;
         }
         crc = static_cast<uint32_t>(
             chkblk(reinterpret_cast<char *>(inovbuf), static_cast<int>(rdlen), crc));
 
         if (crc != crc_tgt) {
-            status = -1;
+            status = BLK_ERR_CHECK_VALUE;
         }
     } while (false);
 
@@ -195,7 +192,7 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
 }
 
 extern "C" int morvex(const char *filename, uint16_t bufsize) {
-    const int32_t offset = static_cast<int32_t>(blk_load_le32(sig_array + 8));
+    const int32_t offset = blk_layout::record_offset_field(sig_array);
     uint32_t crc = 0;
     // The running program's own file may be mapped (span_check.cpp says why).
     return check_file(filename, offset, bufsize, &crc, sig_array,

@@ -42,7 +42,7 @@ if [ "$kept" != 2 ] || [ "$owned" != 2 ] || grep -qE 'definitely|indirectly|poss
   exit 1
 fi
 echo "memcheck: library test program"
-"${valgrind[@]}" build/tests/library_test --gtest_brief=1
+"${valgrind[@]}" build/tests/lib/library_test --gtest_brief=1
 echo "memcheck: programs started by the tests"
 if [ -n "${1:-}" ]; then
   select=(-R "$1")

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "arg_vector.h"
-#include "args.h"
+#include "davod/args.h"
+#include "davod/settings.h"
 #include "failure.h"
 #include "morvex.h"
-#include "settings.h"
 #include "targets.h"
 
 namespace morvex_fuzz {

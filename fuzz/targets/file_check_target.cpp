@@ -25,18 +25,7 @@ namespace morvex_fuzz {
 namespace {
 
 using morvex_test::Fn;
-
-blk_check_fn function_of(Fn fn) {
-    switch (fn) {
-        case Fn::crc32:
-            return crc32;
-        case Fn::chksum8:
-            return chksum8;
-        case Fn::chksum32:
-            return chksum32;
-    }
-    return crc32;
-}
+using morvex_test::library_fn;
 
 void store_le32(std::vector<unsigned char> &file, size_t at, uint32_t v) {
     for (size_t i = 0; i < 4; ++i) {
@@ -83,7 +72,7 @@ const char *file_check_one(const uint8_t *data, size_t size) {
     }
     const morvex_test::RefFileCheck want = morvex_test::ref_file_check(fn, file, offset);
 
-    blkfunc = function_of(fn);
+    blkfunc = library_fn(fn);
     unsigned char before[BLK_RECORD_SIZE];
     unsigned char record[BLK_RECORD_SIZE];
     uint32_t value = 0x12345678U;

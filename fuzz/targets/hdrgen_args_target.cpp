@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "arg_vector.h"
-#include "args.h"
-#include "array_layout.h"
-#include "block_function_name.h"
 #include "failure.h"
-#include "header_writer.h"
-#include "settings.h"
-#include "signature_check.h"
+#include "hdrgen/args.h"
+#include "hdrgen/array_layout.h"
+#include "hdrgen/block_function_name.h"
+#include "hdrgen/header_writer.h"
+#include "hdrgen/settings.h"
+#include "hdrgen/signature_check.h"
 #include "targets.h"
 
 namespace morvex_fuzz {

@@ -18,15 +18,22 @@
 #include <string>
 #include <vector>
 
+#include "davod/settings.h"
+#include "davod/sig_array_check.h"
 #include "failure.h"
 #include "fuzz_input.h"
 #include "morvex.h"
 #include "scratch.h"
-#include "settings.h"
-#include "sig_array_check.h"
 #include "targets.h"
 
 namespace morvex_fuzz {
+namespace {
+
+// The brander reads this many bytes at the array's offset to take its
+// header; stated here apart from the brander on purpose.
+constexpr size_t kHeaderArea = 60;
+
+}  // namespace
 
 const char *sig_array_one(const uint8_t *data, size_t size) {
     FuzzInput in(data, size);
@@ -108,7 +115,7 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
 
     // What the array's rules give.
     int want = 0;
-    if (offset + kSigAreaRead > file.size()) {
+    if (offset + kHeaderArea > file.size()) {
         want = -2;
     } else if (ar_size < hdr_len || ar_size > kMaxArraySize || ar_size < BLK_RECORD_SIZE) {
         want = -1;

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "davod/settings.h"
+#include "davod/signature_search.h"
 #include "failure.h"
 #include "fuzz_input.h"
 #include "scratch.h"
-#include "settings.h"
-#include "signature_search.h"
 #include "targets.h"
 
 namespace morvex_fuzz {

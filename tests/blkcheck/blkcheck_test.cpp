@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "blkcheck/record_scan.h"
 #include "morvex.h"
 #include "record_fixture.h"
-#include "record_scan.h"
 #include "temp_dir.h"
 
 using namespace morvex_test;

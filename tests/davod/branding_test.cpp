@@ -1,6 +1,6 @@
 // The branding in process: where a record can lie, and the paths that the
 // command line cannot reach (a failing computing pass, a file of 2 GiB).
-#include "branding.h"
+#include "davod/branding.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "davod/settings.h"
 #include "davod_fixture.h"
 #include "morvex.h"
-#include "settings.h"
 #include "temp_dir.h"
 
 using namespace davod_test;

@@ -1,6 +1,6 @@
 // The signature search in process: matches within a buffer, and the chunks,
 // dots and offsets of a whole file.
-#include "signature_search.h"
+#include "davod/signature_search.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "davod/settings.h"
 #include "davod_fixture.h"
-#include "settings.h"
 #include "temp_dir.h"
 
 using namespace davod_test;

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "branding.h"
+#include "davod/branding.h"
+#include "davod/settings.h"
+#include "davod/signature_search.h"
 #include "fault_helpers.h"
 #include "morvex.h"
-#include "settings.h"
-#include "signature_search.h"
 #include "temp_dir.h"
 
 using namespace morvex_test;

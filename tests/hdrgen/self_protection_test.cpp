@@ -6,8 +6,7 @@
 #include <string>
 
 #include "hdrgen_harness.h"
-#include "morvex.h"
-#include "record_fixture.h"
+#include "temp_dir.h"
 
 using namespace hdrgen_test;
 using morvex_test::Bytes;
@@ -58,29 +57,6 @@ TEST(SelfProtection, ChangedCopyWarnsAndEndsWithThree) {
     const std::string copy = copy_program(dir);
     change_last_byte(copy);
     const morvex_test::RunResult r = morvex_test::run_program({copy}, dir.path());
-    EXPECT_EQ(r.out, kBanner + std::string(kChanged) + no_words_run());
-    EXPECT_EQ(r.exit_code, 3);
-}
-
-// Until the build brands hdrgen, a copy branded the way the brander brands
-// shows that the program checks its own file with crc32.
-TEST(SelfProtection, CopyBrandedByTheLibraryChecksClean) {
-    if (kBranded) {
-        GTEST_SKIP() << "this build brands hdrgen itself";
-    }
-    morvex_test::TempDir dir;
-    const std::string copy = copy_program(dir);
-    const std::vector<size_t> at = find_all(morvex_test::read_file(copy), kNeedle);
-    ASSERT_EQ(at.size(), 1U);
-    blkfunc = crc32;
-    morvex_test::brand_file(copy, static_cast<uint32_t>(at[0]));
-
-    morvex_test::RunResult r = morvex_test::run_program({copy}, dir.path());
-    EXPECT_EQ(r.out, kBanner + no_words_run());
-    EXPECT_EQ(r.exit_code, 0);
-
-    change_last_byte(copy);
-    r = morvex_test::run_program({copy}, dir.path());
     EXPECT_EQ(r.out, kBanner + std::string(kChanged) + no_words_run());
     EXPECT_EQ(r.exit_code, 3);
 }

@@ -14,15 +14,7 @@ namespace {
 
 unsigned long call(Fn fn, const Bytes &b, int count, unsigned long value) {
     char *p = reinterpret_cast<char *>(const_cast<unsigned char *>(b.data()));
-    switch (fn) {
-        case Fn::crc32:
-            return crc32(p, count, value);
-        case Fn::chksum8:
-            return chksum8(p, count, value);
-        case Fn::chksum32:
-            return chksum32(p, count, value);
-    }
-    return 0;
+    return library_fn(fn)(p, count, value);
 }
 
 struct Example {

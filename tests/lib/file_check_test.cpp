@@ -14,18 +14,6 @@ using namespace morvex_test;
 
 namespace {
 
-blk_check_fn function_of(Fn fn) {
-    switch (fn) {
-        case Fn::crc32:
-            return crc32;
-        case Fn::chksum8:
-            return chksum8;
-        case Fn::chksum32:
-            return chksum32;
-    }
-    return nullptr;
-}
-
 // Every case runs once for each set of CPU features that chooses different
 // code for the block check functions on this machine.
 class FileCheck : public ::testing::TestWithParam<CpuLevel> {
@@ -68,7 +56,7 @@ const Layout kLayouts[] = {
 
 TEST_P(FileCheck, ComputesTheReferenceValueAndVerifiesIt) {
     for (Fn fn : kAllFns) {
-        blkfunc = function_of(fn);
+        blkfunc = library_fn(fn);
         for (const auto &l : kLayouts) {
             SCOPED_TRACE(std::string(fn_name(fn)) + ": " + l.what);
             Bytes bytes = random_bytes(l.size, l.offset);

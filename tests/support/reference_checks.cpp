@@ -17,6 +17,18 @@ const char *fn_name(Fn fn) {
     return "?";
 }
 
+blk_check_fn library_fn(Fn fn) {
+    switch (fn) {
+        case Fn::crc32:
+            return crc32;
+        case Fn::chksum8:
+            return chksum8;
+        case Fn::chksum32:
+            return chksum32;
+    }
+    return nullptr;
+}
+
 uint32_t ref_crc32(const unsigned char *p, size_t n, uint32_t crc) {
     for (size_t i = 0; i < n; ++i) {
         crc ^= p[i];

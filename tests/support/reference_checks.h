@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "morvex.h"
+
 namespace morvex_test {
 
 enum class Fn { crc32, chksum8, chksum32 };
 inline constexpr Fn kAllFns[] = {Fn::crc32, Fn::chksum8, Fn::chksum32};
 const char *fn_name(Fn fn);
+// The library's function that the reference form of fn must equal.
+blk_check_fn library_fn(Fn fn);
 
 // CRC-32 register update computed bit by bit (no table).
 uint32_t ref_crc32(const unsigned char *p, size_t n, uint32_t crc);
