@@ -20,11 +20,12 @@
 #include <string.h>
 
 #include "file_window.h"
+#include "record_layout.h"
 
 namespace {
 
-constexpr int32_t kBlock = 512;
-constexpr int32_t kZeroLen = 5;  // the stored value and the low byte of fsize
+constexpr int32_t kBlock = blk_layout::kBlockSize;
+constexpr int32_t kZeroLen = blk_layout::kZeroedBytes;
 // A window of a large read: several blocks per call, still in the CPU's cache
 // when the block check function reads it.
 constexpr size_t kReadWindow = 256 * 1024;
@@ -173,12 +174,12 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
 
     WindowSource source(f, fsiz, policy);
     uint32_t value = *crc;
-    *status = 0;
+    *status = BLK_OK;
     int32_t got = 0;
     int32_t want = first_pt;
     const unsigned char *p = source.get(0, &want, &got);
     if (got < first_pt) {
-        *status = 8;
+        *status = BLK_ERR_READ_FIRST;
         return true;
     }
     value = call(fn, p, first_pt, value);
@@ -194,19 +195,19 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
         pos += whole;
         if (got < want) {
             *crc = value;
-            *status = 9;
+            *status = BLK_ERR_READ_BLOCK;
             return true;
         }
     }
 
     const int32_t rdlen = fsiz - full_end;
     if (rdlen < 1 || rdlen > kBlock) {
-        *status = 10;
+        *status = BLK_ERR_READ_LAST;
     } else {
         want = rdlen;
         p = source.get(full_end, &want, &got);
         if (got < rdlen) {
-            *status = 10;
+            *status = BLK_ERR_READ_LAST;
         } else {
             value = call(fn, p, rdlen, value);
         }

@@ -39,9 +39,9 @@ enum class BlkWindowPolicy {
 // Computes the check value of f's file as the block loop would, from *crc,
 // reading the file at offsets and leaving the stream's position undefined.
 // Returns false, having read nothing, where fn is not one of the three.
-// Otherwise *status is 0, or 8, 9 or 10 for a first, full or final block
-// that the file no longer holds in full (the value then covers the blocks
-// before it), as for the block loop.
+// Otherwise *status is BLK_OK, or BLK_ERR_READ_FIRST, _BLOCK or _LAST for a
+// first, full or final block that the file no longer holds in full (the
+// value then covers the blocks before it), as for the block loop.
 bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
                         BlkWindowPolicy policy, uint32_t *crc, int *status);
 

@@ -13,6 +13,7 @@
 #include "cpu_paths.h"
 #include "morvex.h"
 #include "record_fixture.h"
+#include "record_layout.h"
 #include "reference_checks.h"
 #include "span_check.h"
 #include "temp_dir.h"
@@ -56,8 +57,7 @@ blk_check_fn own_function(Fn fn) {
 }
 
 BlkBlockLayout layout_of(int32_t fsiz, int32_t idx) {
-    const int32_t t = (idx - 256) % kBlock;
-    return BlkBlockLayout{fsiz, t + t % 4, idx};
+    return BlkBlockLayout{fsiz, blk_layout::first_block_length(idx), idx};
 }
 
 struct Outcome {
