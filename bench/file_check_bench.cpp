@@ -387,12 +387,10 @@ int main(int argc, char **argv) {
     long check_rss = 0;
     long empty_rss = 0;
     if (have_program) {
-        add_variant(variants, "protected program checks itself", [&] {
-            return run_child(program, "--self-check", &check_rss) == 0;
-        });
-        add_variant(variants, "the same program, no check", [&] {
-            return run_child(program, "--empty", &empty_rss) == 0;
-        });
+        add_variant(variants, "protected program checks itself",
+                    [&] { return run_child(program, "--self-check", &check_rss) == 0; });
+        add_variant(variants, "the same program, no check",
+                    [&] { return run_child(program, "--empty", &empty_rss) == 0; });
     }
     add_variant(variants, "calc_crc_file no-op function",
                 [&path] { return file_check(path, no_check); });
@@ -477,9 +475,10 @@ int main(int argc, char **argv) {
                     range(v.cpu_ratios).c_str());
     }
     if (have_program) {
-        std::printf("peak resident memory of the self-check: %ld KiB above the same program "
-                    "exiting at once (%ld KiB)\n",
-                    check_rss - empty_rss, empty_rss);
+        std::printf(
+            "peak resident memory of the self-check: %ld KiB above the same program "
+            "exiting at once (%ld KiB)\n",
+            check_rss - empty_rss, empty_rss);
     }
     unlink(path.c_str());
     unlink(program.c_str());

@@ -186,8 +186,8 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
 
 }  // namespace
 
-extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize,
-                             uint32_t *crcp, unsigned char *nov1) {
+extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                             unsigned char *nov1) {
     return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kReadOnly);
 }
 

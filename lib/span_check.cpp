@@ -130,8 +130,8 @@ uint32_t call(blk_check_fn fn, const unsigned char *p, int32_t n, uint32_t value
         return value;  // what each of the three returns for no bytes
     }
     // The three functions only read their buffer.
-    return static_cast<uint32_t>(fn(reinterpret_cast<char *>(const_cast<unsigned char *>(p)),
-                                    static_cast<int>(n), value));
+    return static_cast<uint32_t>(
+        fn(reinterpret_cast<char *>(const_cast<unsigned char *>(p)), static_cast<int>(n), value));
 }
 
 // Whole blocks p[0 .. len) from file offset pos, with the record's bytes read

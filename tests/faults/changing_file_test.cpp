@@ -82,8 +82,8 @@ TEST(ChangingFile, EveryCheckEndsWithAStatus) {
             blkfunc = fn;
             uint32_t value = 0;
             unsigned char record[BLK_RECORD_SIZE];
-            const int status = calc_crc_file(path.c_str(), static_cast<int32_t>(kOffset), 8000,
-                                             &value, record);
+            const int status =
+                calc_crc_file(path.c_str(), static_cast<int32_t>(kOffset), 8000, &value, record);
             EXPECT_EQ(statuses.count(status), 1U) << status;
             seen.insert(status);
         }

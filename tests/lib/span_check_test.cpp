@@ -3,6 +3,8 @@
 // value for random lengths and record offsets on both sides of the window
 // boundaries, for every function and code path; a program's own function
 // still sees exactly the block sequence.
+#include "span_check.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,7 +17,6 @@
 #include "record_fixture.h"
 #include "record_layout.h"
 #include "reference_checks.h"
-#include "span_check.h"
 #include "temp_dir.h"
 
 using namespace morvex_test;
@@ -134,9 +135,9 @@ std::vector<std::pair<int32_t, int32_t>> sizes_and_offsets(uint32_t seed, int32_
                 idx = size - 4 - static_cast<int32_t>(next(600));
                 break;
             case 2:  // close to a window boundary
-                idx = static_cast<int32_t>(next(static_cast<uint32_t>(size / window + 1))) *
-                          window +
-                      static_cast<int32_t>(next(1200)) - 600;
+                idx =
+                    static_cast<int32_t>(next(static_cast<uint32_t>(size / window + 1))) * window +
+                    static_cast<int32_t>(next(1200)) - 600;
                 break;
             default:  // the lowest offsets: first blocks of 0 to 514 bytes
                 idx = 256 + static_cast<int32_t>(next(520));
@@ -167,8 +168,8 @@ TEST_P(SpanCheck, CalcCrcFileGivesWhatTheBlockLoopGives) {
         put_record(bytes, static_cast<uint32_t>(idx), seed * 0x9E3779B9U);
         write_file(path, bytes);
         for (Fn fn : kAllFns) {
-            SCOPED_TRACE(std::string(fn_name(fn)) + " size " + std::to_string(size) +
-                         " record " + std::to_string(idx));
+            SCOPED_TRACE(std::string(fn_name(fn)) + " size " + std::to_string(size) + " record " +
+                         std::to_string(idx));
             unsigned char own_record[BLK_RECORD_SIZE];
             unsigned char record[BLK_RECORD_SIZE];
             uint32_t own_value = 0;
@@ -204,8 +205,7 @@ TEST_P(SpanCheck, AFileShorterThanMeasuredEndsWithTheBlockLoopsStatus) {
         for (Fn fn : kAllFns) {
             SCOPED_TRACE(std::string(fn_name(fn)) + " holding " + std::to_string(held));
             const Outcome expected = block_loop(library_function(fn), file, l);
-            const Outcome got =
-                in_spans(path, l, library_function(fn), BlkWindowPolicy::kReadOnly);
+            const Outcome got = in_spans(path, l, library_function(fn), BlkWindowPolicy::kReadOnly);
             EXPECT_EQ(got.status, expected.status);
             EXPECT_EQ(got.value, expected.value);
         }
