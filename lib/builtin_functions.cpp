@@ -5,11 +5,9 @@
 // carry has the address null here, and blkfunc cannot point to it.
 #include "span_check.h"
 
-extern "C" {
-unsigned long crc32(char *buf, int count, unsigned long value) __attribute__((weak));
-unsigned long chksum8(char *buf, int count, unsigned long value) __attribute__((weak));
-unsigned long chksum32(char *buf, int count, unsigned long value) __attribute__((weak));
-}
+#pragma weak crc32
+#pragma weak chksum8
+#pragma weak chksum32
 
 bool blk_is_builtin_function(blk_check_fn fn) {
     return fn != nullptr && (fn == crc32 || fn == chksum8 || fn == chksum32);

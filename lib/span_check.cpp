@@ -28,7 +28,7 @@ constexpr int32_t kBlock = blk_layout::kBlockSize;
 constexpr int32_t kZeroLen = blk_layout::kZeroedBytes;
 // A window of a large read: several blocks per call, still in the CPU's cache
 // when the block check function reads it.
-constexpr size_t kReadWindow = 256 * 1024;
+constexpr size_t kReadWindow = size_t{256} * 1024;
 // A mapped window.
 constexpr int32_t kMapWindow = 4 * 1024 * 1024;
 // Where not even the read window can be allocated, reads go through a small
