@@ -1,14 +1,6 @@
 # Big-endian 64-bit s390x Linux: Debian's cross compilers
 # (gcc-s390x-linux-gnu, g++-s390x-linux-gnu); programs run under qemu-user.
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
-set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
-
-set(CMAKE_FIND_ROOT_PATH /usr/s390x-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x -L /usr/s390x-linux-gnu)
+set(morvex_cross_triplet s390x-linux-gnu)
+set(morvex_cross_qemu qemu-s390x)
+include(${CMAKE_CURRENT_LIST_DIR}/DebianCrossLinux.cmake)

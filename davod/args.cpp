@@ -5,7 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "common/block_functions.h"
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "davod/target_names.h"
 
 using morvex_common::copy_field;
@@ -26,30 +26,33 @@ size_t made_target_length(const char *arg) {
     return std::strchr(arg, '.') != nullptr ? len : len + 4;
 }
 
-void make_target_file(const char *arg) {
-    copy_field(target_file, sizeof target_file, arg);
-    upper_ascii(target_file);
-    if (std::strchr(target_file, '.') == nullptr) {
-        std::strncat(target_file, ".EXE", sizeof target_file - std::strlen(target_file) - 1);
+// Takes the target's name and resolves it on the host, once for the run.
+void make_target_file(RunState &run, const char *arg) {
+    char *name = run.target_file;
+    copy_field(name, sizeof run.target_file, arg);
+    upper_ascii(name);
+    if (std::strchr(name, '.') == nullptr) {
+        std::strncat(name, ".EXE", sizeof run.target_file - std::strlen(name) - 1);
     }
+    run.target_path = resolve_target(name);
 }
 
 // Runs the six switch tests, in order, on one switch.  Each of us=, uf=, c=
 // and s= that passes moves the test position past its own name, so the
 // tests after it look at its value.
-void apply_switch(char *work) {
+void apply_switch(RunState &run, char *work) {
     char *at = work + 1;
     if (starts_with_ignore_case(at, "us=")) {
-        copy_field(user_string, sizeof user_string, at + 3);
-        user_data_given = 1;
-        std::printf("User string data  \"%s\"  specified.\n", user_string);
+        copy_field(run.user_string, sizeof run.user_string, at + 3);
+        run.user_data_given = 1;
+        std::printf("User string data  \"%s\"  specified.\n", run.user_string);
         at += 3;
     }
     if (starts_with_ignore_case(at, "uf=")) {
-        copy_field(user_file, sizeof user_file, at + 3);
-        upper_ascii(user_file);
-        user_data_given = 1;
-        std::printf("User data file %s specified.\n", user_file);
+        copy_field(run.user_file, sizeof run.user_file, at + 3);
+        upper_ascii(run.user_file);
+        run.user_data_given = 1;
+        std::printf("User data file %s specified.\n", run.user_file);
         at += 3;
     }
     if (starts_with_ignore_case(at, "c=")) {
@@ -57,7 +60,7 @@ void apply_switch(char *work) {
         lower_ascii(value);
         const morvex_common::BlockFunction *f = morvex_common::find_block_function(value);
         if (f != nullptr) {
-            copy_field(blkfunction, sizeof blkfunction, f->name);
+            copy_field(run.blkfunction, sizeof run.blkfunction, f->name);
             blkfunc = f->fn;
         } else {
             std::printf("Error in chkblock function switch (%s) \n", work);
@@ -65,20 +68,20 @@ void apply_switch(char *work) {
         at += 2;
     }
     if (starts_with_ignore_case(at, "s=")) {
-        copy_field(search_sig, sizeof search_sig, at + 2);
+        copy_field(run.search_sig, sizeof run.search_sig, at + 2);
         at += 2;
     }
     if (starts_with_ignore_case(at, "n")) {
-        verify_flag = 0;
+        run.verify_flag = 0;
     }
     if (starts_with_ignore_case(at, "vb")) {
-        verbose_flag = 1;
+        run.verbose_flag = 1;
     }
 }
 
 }  // namespace
 
-int do_args(int argc, char **argv) {
+int do_args(RunState &run, int argc, char **argv) {
     const char *first = argv[1];
     if (made_target_length(first) > static_cast<size_t>(kTargetFileSize - 1)) {
         std::printf(
@@ -87,10 +90,10 @@ int do_args(int argc, char **argv) {
             kTargetFileSize - 1);
         return 2;
     }
-    make_target_file(first);
+    make_target_file(run, first);
     // '/' also begins an absolute path: such a first argument is the target
     // when it names an existing file.
-    if (first[0] == '/' && !target_is_file(target_file)) {
+    if (first[0] == '/' && !target_is_file(run.target_path)) {
         std::printf("Error, 1st argument needs to be a filename. Exiting...\n");
         return 2;
     }
@@ -108,7 +111,7 @@ int do_args(int argc, char **argv) {
         char work[kWorkCopySize];
         copy_field(work, sizeof work, argv[i]);
         if (work[0] == '/') {
-            apply_switch(work);
+            apply_switch(run, work);
         }
     }
     return 0;

@@ -3,10 +3,12 @@
 #ifndef MORVEX_DAVOD_ARGS_H
 #define MORVEX_DAVOD_ARGS_H
 
-// Fills the settings from the command line (after set_defaults).  Returns 0
-// to go on, or the exit code of a command line that is refused before any
-// file is opened (2).
-int do_args(int argc, char **argv);
+#include "davod/run_state.h"
+
+// Fills the run's settings from the command line (after set_defaults) and
+// resolves the target's name.  Returns 0 to go on, or the exit code of a
+// command line that is refused before any file is opened (2).
+int do_args(RunState &run, int argc, char **argv);
 
 // Prints the help text.
 void do_help();

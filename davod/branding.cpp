@@ -3,12 +3,9 @@
 #include <string>
 
 #include "davod/fatal_io.h"
-#include "davod/settings.h"
 #include "davod/sig_array_check.h"
 #include "davod/target_names.h"
 #include "lib/record_layout.h"
-
-file_check_fn davod_file_check = calc_crc_file;
 
 namespace {
 
@@ -47,91 +44,99 @@ bool check_record_layout(int32_t length, int32_t offset) {
     return true;
 }
 
-int write_sig_record(FILE *stream, int32_t offset) {
-    davod_rec.fsize = davod_rec.fsize - 1U;
-    blk_record_encode(&davod_rec, array_copy);
-    seek_or_die(stream, offset, SEEK_SET);
-    if (!write_record_bytes(array_copy, stream)) {
+int write_sig_record(const RunState &run, FILE *stream) {
+    unsigned char bytes[BLK_RECORD_SIZE];
+    blk_record_encode(&run.davod_rec, bytes);
+    seek_or_die(stream, run.sig_offset, SEEK_SET);
+    if (!write_record_bytes(bytes, stream)) {
         std::printf("Error writing signature array to file..\n");
         return -2;
     }
     return 0;
 }
 
-int write_check_value(const char *name) {
+int write_check_value(const RunState &run, FILE *stream) {
     std::printf("Updating Check Value in file.\n");
-    FILE *stream = open_or_die(name, "r+b", kTargetNameOptions);
-    seek_or_die(stream, sig_offset, SEEK_SET);
+    seek_or_die(stream, run.sig_offset, SEEK_SET);
     unsigned char bytes[BLK_RECORD_SIZE];
-    blk_record_encode(&davod_rec, bytes);
-    int result = 0;
+    blk_record_encode(&run.davod_rec, bytes);
     if (!write_record_bytes(bytes, stream)) {
         std::printf("Error writing Check Value data array to file..\n");
-        result = -1;
-    }
-    std::fclose(stream);
-    return result;
-}
-
-int davod_file(const char *name, int32_t offset) {
-    FILE *stream = open_target(name, "r+b");
-    if (stream == nullptr) {
-        std::printf("Error - Can't open file \"%s\"\n", name);
         return -1;
     }
-    const int32_t length = blk_fsize(stream);
-    davod_rec.crc = 0;
-    davod_rec.offset = offset;
-    davod_rec.fsize = static_cast<uint32_t>(length);
-    davod_rec.first_pt = 0;
-    davod_rec.bufsize = 0;
+    return 0;
+}
 
-    const int array_status = check_sig_array(stream, offset);
+namespace {
+
+// The steps of davod_file on the target's open update stream.
+int brand_stream(RunState &run, FILE *stream) {
+    const int32_t offset = run.sig_offset;
+    const int32_t length = blk_fsize(stream);
+    // The record as it is stored: fsize is the length minus one.
+    run.davod_rec.crc = 0;
+    run.davod_rec.offset = offset;
+    run.davod_rec.fsize = static_cast<uint32_t>(length) - 1U;
+    run.davod_rec.first_pt = 0;
+    run.davod_rec.bufsize = 0;
+
+    const int array_status = check_sig_array(run, stream);
     if (array_status != 0) {
         std::printf("Error, signature array fails validity check (%d)\n", array_status);
-        std::fclose(stream);
         return -2;
     }
     // Nothing is written unless the record can verify where it lies.
     if (!check_record_layout(length, offset)) {
-        std::fclose(stream);
         return -2;
     }
-    add_user_data(stream);
-    if (write_sig_record(stream, offset) != 0) {
+    add_user_data(run, stream);
+    if (write_sig_record(run, stream) != 0) {
         std::printf("Error writing Signature data to file..\n");
-        std::fclose(stream);
         return -4;
     }
-    std::fclose(stream);
 
-    const std::string host_name = target_host_name(name);
+    const std::string host_name = run.target_path.value_or(run.target_file);
     unsigned char found[BLK_RECORD_SIZE];
     uint32_t value = 0;
     std::printf("Calculating Check Value for file..\n");
-    int status = davod_file_check(host_name.c_str(), offset, kComputeBuffer, &value, found);
+    int status = run.file_check(host_name.c_str(), offset, kComputeBuffer, &value, found);
     // A positive status leaves a value that is not the file's check value:
     // it is never stored.
     if (status > 0) {
         std::printf("Warning unexpected error in check value calculation(%d) \n", status);
         return -3;
     }
-    davod_rec.crc = value;
-    if (write_check_value(name) != 0) {
+    run.davod_rec.crc = value;
+    if (write_check_value(run, stream) != 0) {
         std::printf("Error writing Check Value to file..\n");
         return -2;
     }
-    if (verify_flag != 0) {
+    if (run.verify_flag != 0) {
         std::printf("Verifying Check Value for file..\n");
-        status = davod_file_check(host_name.c_str(), offset, kVerifyBuffer, &value, found);
+        status = run.file_check(host_name.c_str(), offset, kVerifyBuffer, &value, found);
         if (status != 0) {
             std::printf("Error %d verifying check value \n", status);
             std::printf("Status msg was \"%s\" \n", get_blk_err_msg(status));
             return -3;
         }
     }
-    std::printf("File (%s) successfully updated. \n", name);
     return 0;
+}
+
+}  // namespace
+
+int davod_file(RunState &run) {
+    FILE *stream = open_target(run.target_path, "r+b");
+    if (stream == nullptr) {
+        std::printf("Error - Can't open file \"%s\"\n", run.target_file);
+        return -1;
+    }
+    const int result = brand_stream(run, stream);
+    std::fclose(stream);
+    if (result == 0) {
+        std::printf("File (%s) successfully updated. \n", run.target_file);
+    }
+    return result;
 }
 
 void show_record(const struct novblk *record) {

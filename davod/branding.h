@@ -7,23 +7,19 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "davod/run_state.h"
 #include "morvex.h"
 
 // Stream buffer sizes of the computing and the verifying pass.
 constexpr uint16_t kComputeBuffer = 13000;
 constexpr uint16_t kVerifyBuffer = 12000;
 
-// The file check of both passes: the library's calc_crc_file.  Tests put
-// another function here to reach the paths of a failing pass.
-using file_check_fn = int (*)(const char *, int32_t, uint16_t, uint32_t *, unsigned char *);
-extern file_check_fn davod_file_check;
-
-// Brands the target name whose array lies at offset (sig_offset).  Returns
-// 0 on success; -1 the target cannot be opened for update; -2 the array or
+// Brands the run's target, whose array lies at run.sig_offset.  Returns 0
+// on success; -1 the target cannot be opened for update; -2 the array or
 // its place in the file cannot hold a valid record (the file is then
 // unchanged), or the check value cannot be written; -3 a pass of the file
 // check failed; -4 the record cannot be written.
-int davod_file(const char *name, int32_t offset);
+int davod_file(RunState &run);
 
 // Checks, before anything is written, that a record at offset in a file of
 // length bytes (-1: unknown or 2 GiB or more) can be verified: offset at
@@ -32,13 +28,13 @@ int davod_file(const char *name, int32_t offset);
 // false otherwise.
 bool check_record_layout(int32_t length, int32_t offset);
 
-// Writes davod_rec, its fsize made the length minus one, over the first 16
-// bytes of the array at offset.  Returns 0, or -2 when the write fell short.
-int write_sig_record(FILE *stream, int32_t offset);
+// Writes run.davod_rec over the first 16 bytes of the array.  Returns 0, or
+// -2 when the write fell short.
+int write_sig_record(const RunState &run, FILE *stream);
 
-// Rewrites davod_rec at sig_offset in the target name.  Returns 0, or -1
-// when the write fell short.
-int write_check_value(const char *name);
+// Rewrites run.davod_rec, now with its check value, over the array.
+// Returns 0, or -1 when the write fell short.
+int write_check_value(const RunState &run, FILE *stream);
 
 // Prints the five fields of a record.
 void show_record(const struct novblk *record);

@@ -2,30 +2,60 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/self_check.h"
 #include "davod/args.h"
 #include "davod/branding.h"
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "davod/signature_search.h"
+#include "file_lock.h"
 #include "host_clock.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
 
 namespace {
 
+// How long a run waits for another davod to finish with the same target,
+// unless DAVOD_LOCK_WAIT gives another number of seconds (0 to 3600).
+constexpr int32_t kLockWaitSeconds = 10;
+constexpr int32_t kMaxLockWaitSeconds = 3600;
+
+int32_t lock_wait_ms() {
+    int32_t seconds = kLockWaitSeconds;
+    const char *text = std::getenv("DAVOD_LOCK_WAIT");
+    if (text != nullptr && *text != '\0') {
+        char *end = nullptr;
+        const long value = std::strtol(text, &end, 10);
+        if (*end == '\0' && value >= 0 && value <= kMaxLockWaitSeconds) {
+            seconds = static_cast<int32_t>(value);
+        }
+    }
+    return seconds * 1000;
+}
+
 // Searches the target and brands it when the signature occurs exactly once.
-int search_and_brand() {
+int search_and_brand(RunState &run) {
+    // Held from the search to the verification, so that two runs on one
+    // target (two rules of a parallel build) never interleave.  Where the
+    // target cannot be opened or its file system has no locks, the run goes
+    // on and the search reports what it finds.
+    file_lock::Exclusive lock;
+    if (run.target_path &&
+        lock.acquire(run.target_path->c_str(), lock_wait_ms()) == file_lock::Status::busy) {
+        std::printf("Error - File (%s) is being branded by another process.\n", run.target_file);
+        return 1;
+    }
     int count = 0;
-    sig_offset = find_signature(target_file, search_sig, &count);
+    run.sig_offset = find_signature(run, &count);
     if (count == 0) {
-        std::printf("Signature string (%s) not found.\n", search_sig);
+        std::printf("Signature string (%s) not found.\n", run.search_sig);
         return 1;
     }
     if (count == 1) {
-        std::printf("Signature found at offset %ld.\n", static_cast<long>(sig_offset));
-        return davod_file(target_file, sig_offset);
+        std::printf("Signature found at offset %ld.\n", static_cast<long>(run.sig_offset));
+        return davod_file(run);
     }
     std::printf("Error, Signature found %d times.\n", count);
     std::printf("Make string longer or different.\n");
@@ -45,31 +75,32 @@ int davod_main(int argc, char **argv) {
         return 1;
     }
 
-    set_defaults();
-    const int refused = do_args(argc, argv);
+    RunState run;
+    set_defaults(run);
+    const int refused = do_args(run, argc, argv);
     if (refused != 0) {
         return refused;
     }
-    std::printf("Using function %s() for block check calculation.\n", blkfunction);
-    siglen = static_cast<uint16_t>(std::strlen(search_sig));
-    sig_hdr_len = static_cast<int16_t>(blk_layout::array_header_length(siglen));
+    std::printf("Using function %s() for block check calculation.\n", run.blkfunction);
+    run.siglen = static_cast<uint16_t>(std::strlen(run.search_sig));
+    run.sig_hdr_len = static_cast<int16_t>(blk_layout::array_header_length(run.siglen));
 
     int status = 0;
-    if (siglen < kMinSigLen) {
-        std::printf("Error - Signature string (%s) must be at least (%d) chars.\n", search_sig,
+    if (run.siglen < kMinSigLen) {
+        std::printf("Error - Signature string (%s) must be at least (%d) chars.\n", run.search_sig,
                     kMinSigLen);
         status = 2;
     } else {
-        status = search_and_brand();
+        status = search_and_brand(run);
     }
 
     if (status != 0) {
         std::printf("Exiting - operation not successful. \n");
     } else {
         const auto elapsed = static_cast<int16_t>(host_clock::now() - start + 1);
-        std::printf("%d seconds to brand %s. \n", static_cast<int>(elapsed), target_file);
-        if (verbose_flag != 0) {
-            show_record(&davod_rec);
+        std::printf("%d seconds to brand %s. \n", static_cast<int>(elapsed), run.target_file);
+        if (run.verbose_flag != 0) {
+            show_record(&run.davod_rec);
         }
     }
     // A failed check of the program's own file decides the result, whatever

@@ -15,35 +15,32 @@ FILE *open_or_die(const char *name, const char *mode, dos_names::Options options
     return stream;
 }
 
-int read_or_die(void *buf, int size, int count, FILE *stream) {
+void read_or_die(void *buf, int size, int count, FILE *stream) {
     if (size <= 0 || count <= 0) {
-        return count;
+        return;
     }
     const size_t got =
         std::fread(buf, static_cast<size_t>(size), static_cast<size_t>(count), stream);
     if (got != static_cast<size_t>(count)) {
         fail_exit(1, "Can't read from file");
     }
-    return count;
 }
 
-int write_or_die(const void *buf, int size, int count, FILE *stream) {
+void write_or_die(const void *buf, int size, int count, FILE *stream) {
     if (size <= 0 || count <= 0) {
-        return count;
+        return;
     }
     const size_t put =
         std::fwrite(buf, static_cast<size_t>(size), static_cast<size_t>(count), stream);
     if (put != static_cast<size_t>(count)) {
         fail_exit(1, "Can't write to file");
     }
-    return count;
 }
 
-int seek_or_die(FILE *stream, int32_t position, int origin) {
+void seek_or_die(FILE *stream, int32_t position, int origin) {
     if (std::fseek(stream, static_cast<long>(position), origin) != 0) {
         std::printf("Error seeking file to position %ld. Exiting...\n",
                     static_cast<long>(position));
         std::exit(1);
     }
-    return 0;
 }

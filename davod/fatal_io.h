@@ -16,10 +16,10 @@
 // Opens a DOS-style name (see dos_names.h).
 FILE *open_or_die(const char *name, const char *mode, dos_names::Options options = {});
 
-int read_or_die(void *buf, int size, int count, FILE *stream);
-int write_or_die(const void *buf, int size, int count, FILE *stream);
+void read_or_die(void *buf, int size, int count, FILE *stream);
+void write_or_die(const void *buf, int size, int count, FILE *stream);
 
 // Positions the stream; every caller counts from the start of the file.
-int seek_or_die(FILE *stream, int32_t position, int origin);
+void seek_or_die(FILE *stream, int32_t position, int origin);
 
 #endif

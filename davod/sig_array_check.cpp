@@ -1,41 +1,31 @@
 #include "davod/sig_array_check.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "davod/fatal_io.h"
-#include "davod/settings.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
 
-uint16_t array_size = 0;
-uint16_t user_space = 0;
-uint8_t user_data_flag = 0;
-unsigned char *array_copy = nullptr;
-int32_t user_offset = 0;
-
-namespace {
-
-// The user data, kept to the end of the program like array_copy.
-unsigned char *user_data = nullptr;
-
-}  // namespace
-
-int check_sig_array(FILE *stream, int32_t offset) {
+int check_sig_array(RunState &run, FILE *stream) {
+    const int32_t offset = run.sig_offset;
+    const int siglen = run.siglen;
     seek_or_die(stream, offset, SEEK_SET);
     unsigned char area[blk_layout::kArrayHeaderRead];
     if (std::fread(area, 1, sizeof area, stream) != sizeof area) {
         std::printf("Error reading signature area..\n");
         return -2;
     }
-    array_size = blk_layout::array_size_field(area, siglen);
-    user_data_flag = blk_layout::array_flag_field(area, siglen);
-    user_space = static_cast<uint16_t>(array_size - BLK_RECORD_SIZE);
+    run.array_size = blk_layout::array_size_field(area, siglen);
+    run.user_data_flag = blk_layout::array_flag_field(area, siglen);
+    run.user_space = static_cast<uint16_t>(run.array_size - BLK_RECORD_SIZE);
 
-    if (array_size < static_cast<uint16_t>(sig_hdr_len) || array_size > kMaxArraySize) {
+    const uint16_t array_size = run.array_size;
+    if (array_size < static_cast<uint16_t>(run.sig_hdr_len) || array_size > kMaxArraySize) {
         std::printf("Error in signature array size assignment: %d vs. %d expected\n",
                     static_cast<int>(static_cast<int16_t>(array_size)),
-                    static_cast<int>(sig_hdr_len));
+                    static_cast<int>(run.sig_hdr_len));
         return -1;
     }
     // The check record is written over the array's first 16 bytes.
@@ -45,17 +35,18 @@ int check_sig_array(FILE *stream, int32_t offset) {
         return -1;
     }
 
-    std::free(array_copy);
-    array_copy = static_cast<unsigned char *>(std::calloc(array_size, 1));
-    if (array_copy == nullptr) {
+    try {
+        run.array_copy.assign(array_size, 0);
+    } catch (const std::bad_alloc &) {
+        run.array_copy.clear();
         std::printf("Error allocating %d bytes of memory.\n", static_cast<int>(array_size));
         return -2;
     }
     seek_or_die(stream, offset, SEEK_SET);
-    read_or_die(array_copy, 1, array_size, stream);
+    read_or_die(run.array_copy.data(), 1, array_size, stream);
 
-    for (int i = sig_hdr_len; i < array_size; ++i) {
-        if (array_copy[i] != 0) {
+    for (int i = run.sig_hdr_len; i < array_size; ++i) {
+        if (run.array_copy[static_cast<size_t>(i)] != 0) {
             std::printf("Error, signature array element %d not zero.\n", i);
             std::printf("All user space elements must be 0 at initialization.\n");
             return -3;
@@ -65,43 +56,48 @@ int check_sig_array(FILE *stream, int32_t offset) {
     return 0;
 }
 
-int add_user_data(FILE *stream) {
-    if (user_data_flag == 0 && user_data_given != 0) {
+int add_user_data(RunState &run, FILE *stream) {
+    if (run.user_data_flag == 0 && run.user_data_given != 0) {
         std::printf("Warning, user data spec'd on cmd line but no room in signature array..\n");
     }
-    if (user_data_flag != 0 && user_data_given == 0) {
+    if (run.user_data_flag != 0 && run.user_data_given == 0) {
         std::printf("Warning, user data needed but not spec'd on cmd line..\n");
     }
-    if (user_data_flag == 0) {
+    if (run.user_data_flag == 0) {
         return 0;
     }
-    user_offset = static_cast<int32_t>(static_cast<uint32_t>(sig_offset) + BLK_RECORD_SIZE);
+    const uint16_t user_space = run.user_space;
+    run.user_offset = static_cast<int32_t>(static_cast<uint32_t>(run.sig_offset) + BLK_RECORD_SIZE);
     if (user_space != 0) {
         std::printf("%d bytes of user space available at offset %ld.\n",
                     static_cast<int>(static_cast<int16_t>(user_space)),
-                    static_cast<long>(user_offset));
+                    static_cast<long>(run.user_offset));
     }
-    std::free(user_data);
-    user_data =
-        user_space != 0 ? static_cast<unsigned char *>(std::calloc(user_space, 1)) : nullptr;
-    if (user_data == nullptr) {
+    // An array of exactly 16 bytes has no user area to fill.
+    std::vector<unsigned char> user_data;
+    try {
+        user_data.assign(user_space, 0);
+    } catch (const std::bad_alloc &) {
+        user_data.clear();
+    }
+    if (user_data.empty()) {
         fail_exit(1, "Out of memory in add_user_data()");
     }
-    if (user_file[0] != '\0' && user_string[0] != '\0') {
+    if (run.user_file[0] != '\0' && run.user_string[0] != '\0') {
         fail_exit(1, "User filename and user string both specified");
     }
-    seek_or_die(stream, user_offset, SEEK_SET);
+    seek_or_die(stream, run.user_offset, SEEK_SET);
 
-    const size_t string_len = std::strlen(user_string);
+    const size_t string_len = std::strlen(run.user_string);
     if (string_len > 0) {
         if (string_len >= user_space) {
             fail_exit(1, "Not enough user space for user string");
         }
-        write_or_die(user_string, 1, static_cast<int>(string_len + 1), stream);
+        write_or_die(run.user_string, 1, static_cast<int>(string_len + 1), stream);
     }
 
-    if (user_file[0] != '\0') {
-        FILE *data = open_or_die(user_file, "rb");
+    if (run.user_file[0] != '\0') {
+        FILE *data = open_or_die(run.user_file, "rb");
         const auto length = static_cast<uint32_t>(blk_fsize(data));
         if (length > static_cast<uint32_t>(kMaxUserFile)) {
             std::printf("User file bigger than %d bytes", kMaxUserFile);
@@ -110,8 +106,8 @@ int add_user_data(FILE *stream) {
         if (length >= user_space) {
             fail_exit(1, "Not enough user space for user file data");
         }
-        read_or_die(user_data, 1, static_cast<int>(length), data);
-        write_or_die(user_data, 1, static_cast<int>(length), stream);
+        read_or_die(user_data.data(), 1, static_cast<int>(length), data);
+        write_or_die(user_data.data(), 1, static_cast<int>(length), stream);
         std::fclose(data);
     }
     return 0;

@@ -3,17 +3,17 @@
 #include <filesystem>
 #include <system_error>
 
-FILE *open_target(const char *name, const char *mode) {
-    return dos_names::open(name, mode, kTargetNameOptions);
+#include "dos_names.h"
+
+std::optional<std::string> resolve_target(const char *name) {
+    return dos_names::resolve(name, {.exe_fallback = true});
 }
 
-std::string target_host_name(const char *name) {
-    const auto path = dos_names::resolve(name, kTargetNameOptions);
-    return path ? *path : std::string(name);
+FILE *open_target(const std::optional<std::string> &path, const char *mode) {
+    return path ? dos_names::open_resolved(*path, mode) : nullptr;
 }
 
-bool target_is_file(const char *name) {
-    const auto path = dos_names::resolve(name, kTargetNameOptions);
+bool target_is_file(const std::optional<std::string> &path) {
     std::error_code ec;
     return path && std::filesystem::is_regular_file(*path, ec);
 }

@@ -5,20 +5,16 @@
 #define MORVEX_DAVOD_TARGET_NAMES_H
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
-#include "dos_names.h"
+// The host name of the target; nothing when the name is ambiguous.
+std::optional<std::string> resolve_target(const char *name);
 
-inline constexpr dos_names::Options kTargetNameOptions{.exe_fallback = true};
+// Opens the resolved target; nullptr when there is none or the open fails.
+FILE *open_target(const std::optional<std::string> &path, const char *mode);
 
-// Opens the target; nullptr when the name is ambiguous or the open fails.
-FILE *open_target(const char *name, const char *mode);
-
-// The host file name of the target, for the library's file check; the name
-// as given when it cannot be resolved.
-std::string target_host_name(const char *name);
-
-// True when the target names an existing file (not a folder).
-bool target_is_file(const char *name);
+// True when the resolved target is an existing file (not a folder).
+bool target_is_file(const std::optional<std::string> &path);
 
 #endif

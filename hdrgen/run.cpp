@@ -20,7 +20,6 @@ void print_banner() {
 
 int run_hdrgen(int argc, char **argv, int erlatch) {
     Settings s;
-    init_values(s);
     if (argc > 1) {
         take_signature(s, argv[1]);
     }

@@ -8,9 +8,7 @@ namespace hdrgen {
 
 using morvex_common::copy_field;
 
-void init_values(Settings &s) { s.outfile[0] = '\0'; }
-
-int set_defaults(Settings &s) {
+void set_defaults(Settings &s) {
     if (s.blkfunction[0] == '\0') {
         copy_field(s.blkfunction, sizeof s.blkfunction, "chksum32");
     }
@@ -30,7 +28,6 @@ int set_defaults(Settings &s) {
     if (s.outfile[0] == '\0') {
         copy_field(s.outfile, sizeof s.outfile, "SIGNATUR.H");
     }
-    return 0;
 }
 
 }  // namespace hdrgen

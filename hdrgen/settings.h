@@ -9,7 +9,7 @@ namespace hdrgen {
 
 // Text settings are NUL-terminated fields; a longer value is cut to fit.
 struct Settings {
-    char sig[42] = "";           // the signature, at most 41 characters
+    char sig[42] = "";           // the signature; check_signature accepts 8 to 40 characters
     char std_sig[42] = "";       // the default signature
     char outfile[40] = "";       // name of the header file
     char blkfunction[32] = "";   // block check function that blkfunc names
@@ -21,11 +21,8 @@ struct Settings {
     bool sig_cleaned = false;
 };
 
-// Empties the output file name.
-void init_values(Settings &s);
-
-// Fills in what the command line left open; returns 0.
-int set_defaults(Settings &s);
+// Fills in what the command line left open.
+void set_defaults(Settings &s);
 
 }  // namespace hdrgen
 

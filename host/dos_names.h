@@ -30,6 +30,10 @@ std::optional<std::string> resolve(const char *name, Options options = {});
 // folder, or the open fails.
 FILE *open(const char *name, const char *mode, Options options = {});
 
+// fopen of a host name that resolve() returned; nullptr when it names a
+// folder or the open fails.
+FILE *open_resolved(const std::string &path, const char *mode);
+
 // True when the name, resolved, is an existing file or folder.
 bool exists(const char *name, Options options = {});
 

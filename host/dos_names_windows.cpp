@@ -38,13 +38,14 @@ std::optional<std::string> resolve(const char *name, Options options) {
 
 FILE *open(const char *name, const char *mode, Options options) {
     const auto path = resolve(name, options);
-    if (!path) {
-        return nullptr;
-    }
+    return path ? open_resolved(*path, mode) : nullptr;
+}
+
+FILE *open_resolved(const std::string &path, const char *mode) {
     // The C runtime's fopen ignores "x" (create only, never reuse a file);
     // the exclusive create is made with _open and the stream put on it.
     if (std::strchr(mode, 'x') == nullptr) {
-        return std::fopen(path->c_str(), mode);
+        return std::fopen(path.c_str(), mode);
     }
     std::string plain;
     for (const char *m = mode; *m != '\0'; ++m) {
@@ -55,7 +56,7 @@ FILE *open(const char *name, const char *mode, Options options) {
     const bool binary = plain.find('b') != std::string::npos;
     const bool update = plain.find('+') != std::string::npos;
     const int fd =
-        _open(path->c_str(),
+        _open(path.c_str(),
               _O_CREAT | _O_EXCL | (update ? _O_RDWR : _O_WRONLY) | (binary ? _O_BINARY : _O_TEXT),
               _S_IREAD | _S_IWRITE);
     if (fd < 0) {

@@ -1,5 +1,11 @@
-// Fixed texts for the statuses of the file check.  Programs print and compare
-// these texts as they stand, spelling and blanks included.
+// Fixed texts for the statuses of the file check.
+//
+// Word for word on purpose: these texts, the tools' help and usage texts
+// (davod/args.cpp, hdrgen/args.cpp) and every line the three tools print keep
+// the wording, spelling and blanks their users have always seen ("Didor",
+// "algorithim", "sucessfully", "?????????????", trailing blanks before line
+// ends).  Scripts and the tests compare them byte for byte: they are not
+// typos to correct.
 #include "morvex.h"
 
 namespace {

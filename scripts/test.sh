@@ -8,6 +8,7 @@
 #                                    cmake/toolchain-HOST.cmake:
 #     m32      32-bit x86 (gcc -m32), run natively
 #     s390x    big-endian s390x Linux, run under qemu-user
+#     aarch64  64-bit Arm Linux, run under qemu-user
 #     windows  64-bit Windows (mingw-w64), run under wine
 # Each installs the Debian packages it needs.  --sanitize runs on this
 # machine's own host only.
@@ -15,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-  echo "usage: scripts/test.sh [--sanitize] [--host m32|s390x|windows]" >&2
+  echo "usage: scripts/test.sh [--sanitize] [--host m32|s390x|aarch64|windows]" >&2
   exit 2
 }
 
@@ -35,7 +36,7 @@ while (($#)); do
   shift
 done
 case "$host" in
-  "" | m32 | s390x | windows) ;;
+  "" | m32 | s390x | aarch64 | windows) ;;
   *) usage ;;
 esac
 if [ -n "$host" ] && ((sanitize)); then
@@ -61,8 +62,8 @@ case "$host" in
     v=$(gcc -dumpversion | cut -d. -f1)
     bash scripts/deps.sh "gcc-$v-multilib" "g++-$v-multilib" googletest
     ;;
-  s390x)
-    bash scripts/deps.sh gcc-s390x-linux-gnu g++-s390x-linux-gnu qemu-user googletest
+  s390x | aarch64)
+    bash scripts/deps.sh "gcc-$host-linux-gnu" "g++-$host-linux-gnu" qemu-user googletest
     ;;
   windows)
     bash scripts/deps.sh mingw-w64 wine wine64 googletest

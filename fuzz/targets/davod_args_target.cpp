@@ -7,7 +7,7 @@
 
 #include "arg_vector.h"
 #include "davod/args.h"
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "failure.h"
 #include "morvex.h"
 #include "targets.h"
@@ -35,16 +35,15 @@ const char *davod_args_one(const uint8_t *data, size_t size) {
         return nullptr;
     }
     // A run starts from the program's initial settings.
-    user_data_given = 0;
-    verify_flag = 1;
-    verbose_flag = 0;
-    set_defaults();
-    const int refused = do_args(args.argc(), args.argv());
+    RunState run;
+    set_defaults(run);
+    const int refused = do_args(run, args.argc(), args.argv());
 
-    if (!terminated(target_file, sizeof target_file) ||
-        !terminated(search_sig, sizeof search_sig) ||
-        !terminated(blkfunction, sizeof blkfunction) ||
-        !terminated(user_string, sizeof user_string) || !terminated(user_file, sizeof user_file)) {
+    if (!terminated(run.target_file, sizeof run.target_file) ||
+        !terminated(run.search_sig, sizeof run.search_sig) ||
+        !terminated(run.blkfunction, sizeof run.blkfunction) ||
+        !terminated(run.user_string, sizeof run.user_string) ||
+        !terminated(run.user_file, sizeof run.user_file)) {
         return failure("a setting is not terminated inside its field");
     }
     if (refused != 0 && refused != 2) {
@@ -64,8 +63,8 @@ const char *davod_args_one(const uint8_t *data, size_t size) {
     if (refused != 0) {
         return nullptr;
     }
-    if (first[0] != '/' && std::string(target_file) != upper(first) + (has_dot ? "" : ".EXE")) {
-        return failure("target_file %s for first argument %s", target_file, first.c_str());
+    if (first[0] != '/' && std::string(run.target_file) != upper(first) + (has_dot ? "" : ".EXE")) {
+        return failure("target_file %s for first argument %s", run.target_file, first.c_str());
     }
     const struct {
         const char *name;
@@ -73,10 +72,10 @@ const char *davod_args_one(const uint8_t *data, size_t size) {
     } known[] = {{"crc32", crc32}, {"chksum8", chksum8}, {"chksum32", chksum32}};
     bool agree = false;
     for (const auto &k : known) {
-        agree = agree || (strcmp(blkfunction, k.name) == 0 && blkfunc == k.fn);
+        agree = agree || (strcmp(run.blkfunction, k.name) == 0 && blkfunc == k.fn);
     }
     if (!agree) {
-        return failure("blkfunction %s does not name the function in use", blkfunction);
+        return failure("blkfunction %s does not name the function in use", run.blkfunction);
     }
     return nullptr;
 }

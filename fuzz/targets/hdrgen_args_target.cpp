@@ -146,7 +146,6 @@ const char *check_header(const hdrgen::Settings &s, int siglen, const unsigned c
 const char *hdrgen_args_one(const uint8_t *data, size_t size) {
     ArgVector args("hdrgen", data, size, 8);
     hdrgen::Settings s;
-    hdrgen::init_values(s);
     if (args.argc() > 1) {
         hdrgen::take_signature(s, args.argv()[1]);
     }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "davod/sig_array_check.h"
 #include "failure.h"
 #include "fuzz_input.h"
@@ -77,35 +77,36 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
     const uint8_t flag = file[offset + len + 3];
 
     // The settings that the command line and the search give.
-    siglen = static_cast<uint16_t>(len);
-    sig_hdr_len = static_cast<int16_t>(hdr_len);
-    sig_offset = static_cast<int32_t>(offset);
-    user_string[0] = '\0';
-    user_file[0] = '\0';
-    user_data_given = 0;
+    RunState run;
+    run.siglen = static_cast<uint16_t>(len);
+    run.sig_hdr_len = static_cast<int16_t>(hdr_len);
+    run.sig_offset = static_cast<int32_t>(offset);
+    run.user_string[0] = '\0';
+    run.user_file[0] = '\0';
+    run.user_data_given = 0;
     std::vector<unsigned char> user_data;
     const std::string user_path = scratch_path("USER.DAT");
     if (user_mode == 1 || user_mode == 3) {
         const size_t n = user_mode == 1 ? user_len % kUserStringSize : 0;
         for (size_t i = 0; i < n; ++i) {
-            user_string[i] = static_cast<char>('A' + i % 26);
+            run.user_string[i] = static_cast<char>('A' + i % 26);
         }
-        user_string[n] = '\0';
-        user_data.assign(user_string, user_string + n);
+        run.user_string[n] = '\0';
+        user_data.assign(run.user_string, run.user_string + n);
         if (n > 0) {
             user_data.push_back(0);
         }
-        user_data_given = 1;
+        run.user_data_given = 1;
     } else if (user_mode == 2) {
         user_data.assign(user_len, 0);
         for (size_t i = 0; i < user_len; ++i) {
             user_data[i] = static_cast<unsigned char>(i * 7 + 1);
         }
-        if (!put_file(user_path, user_data) || user_path.size() >= sizeof user_file) {
+        if (!put_file(user_path, user_data) || user_path.size() >= sizeof run.user_file) {
             return failure("cannot write the scratch file %s", user_path.c_str());
         }
-        snprintf(user_file, sizeof user_file, "%s", user_path.c_str());
-        user_data_given = 1;
+        snprintf(run.user_file, sizeof run.user_file, "%s", user_path.c_str());
+        run.user_data_given = 1;
     }
 
     const std::string path = scratch_path("ARRAY.BIN");
@@ -134,17 +135,17 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
     if (stream == nullptr) {
         return failure("cannot open the scratch file %s", path.c_str());
     }
-    const int got = check_sig_array(stream, static_cast<int32_t>(offset));
+    const int got = check_sig_array(run, stream);
     const long position = ftell(stream);
     if (got != want) {
         fclose(stream);
         return failure("check_sig_array, size %u at %zu in %zu bytes: %d, expected %d",
                        static_cast<unsigned>(ar_size), offset, file.size(), got, want);
     }
-    if (got == 0 &&
-        (position != static_cast<long>(offset) || array_copy == nullptr ||
-         memcmp(array_copy, file.data() + offset, ar_size) != 0 || array_size != ar_size ||
-         user_data_flag != flag || user_space != static_cast<uint16_t>(ar_size - 16))) {
+    if (got == 0 && (position != static_cast<long>(offset) || run.array_copy.size() != ar_size ||
+                     memcmp(run.array_copy.data(), file.data() + offset, ar_size) != 0 ||
+                     run.array_size != ar_size || run.user_data_flag != flag ||
+                     run.user_space != static_cast<uint16_t>(ar_size - 16))) {
         fclose(stream);
         return failure("check_sig_array accepted size %u at %zu but left the wrong state",
                        static_cast<unsigned>(ar_size), offset);
@@ -159,7 +160,7 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
     }
     std::vector<unsigned char> expected = file;
     if (got == 0 && !fatal) {
-        if (add_user_data(stream) != 0) {
+        if (add_user_data(run, stream) != 0) {
             fclose(stream);
             return failure("add_user_data returned nonzero");
         }

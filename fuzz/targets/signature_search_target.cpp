@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "davod/signature_search.h"
 #include "failure.h"
 #include "fuzz_input.h"
@@ -133,13 +133,16 @@ const char *signature_search_one(const uint8_t *data, size_t size) {
     if (!put_file(path, file)) {
         return failure("cannot write the scratch file %s", path.c_str());
     }
-    siglen = static_cast<uint16_t>(len);
-    snprintf(target_file, sizeof target_file, "%s", "SEARCH.BIN");
+    RunState run;
+    run.siglen = static_cast<uint16_t>(len);
+    snprintf(run.search_sig, sizeof run.search_sig, "%s", sig.c_str());
+    snprintf(run.target_file, sizeof run.target_file, "%s", "SEARCH.BIN");
+    run.target_path = path;
 
     const Scan want = reference_scan(file, file.size(), sig);
     Scan got;
-    got.index = scan_buffer(file.data(), sig.c_str(), static_cast<int>(file.size()), &got.partial,
-                            &got.count);
+    got.index = scan_buffer(file.data(), sig.c_str(), static_cast<int>(len),
+                            static_cast<int>(file.size()), &got.partial, &got.count);
     if (got.index != want.index || got.partial != want.partial || got.count != want.count) {
         return failure(
             "scan_buffer, %zu bytes, signature of %zu: index %d partial %d count %d, "
@@ -149,7 +152,7 @@ const char *signature_search_one(const uint8_t *data, size_t size) {
     }
 
     int count = -7;
-    const int32_t result = find_signature(path.c_str(), sig.c_str(), &count);
+    const int32_t result = find_signature(run, &count);
     const int32_t expected = want.count > 0 ? want.index : 0;
     if (count != want.count || result != expected) {
         return failure(

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "davod_fixture.h"
 #include "morvex.h"
 #include "temp_dir.h"
@@ -62,22 +62,18 @@ TEST(RecordLayout, AcceptsOnlyRecordsThatVerify) {
 class BrandInProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        set_defaults();
-        siglen = static_cast<uint16_t>(kDefaultSig.size());
-        sig_hdr_len = static_cast<int16_t>(siglen + 5);
-        sig_offset = 1000;
-        verify_flag = 1;
-        user_data_given = 0;
-        std::snprintf(target_file, sizeof target_file, "%s", path.c_str());
+        set_defaults(run);
+        run.siglen = static_cast<uint16_t>(kDefaultSig.size());
+        run.sig_hdr_len = static_cast<int16_t>(run.siglen + 5);
+        run.sig_offset = 1000;
+        std::snprintf(run.target_file, sizeof run.target_file, "%s", path.c_str());
+        run.target_path = path;
     }
-    void TearDown() override {
-        davod_file_check = calc_crc_file;
-        blkfunc = crc32;
-    }
+    void TearDown() override { blkfunc = crc32; }
 
     int brand(std::string &out) {
         ::testing::internal::CaptureStdout();
-        const int result = davod_file(path.c_str(), sig_offset);
+        const int result = davod_file(run);
         std::fflush(stdout);
         out = ::testing::internal::GetCapturedStdout();
         return result;
@@ -85,6 +81,7 @@ protected:
 
     TempDir dir;
     std::string path = dir.file("prog");
+    RunState run;
 };
 
 // A computing pass that fails after part of the file, leaving a running
@@ -97,10 +94,10 @@ int failing_pass(const char *, int32_t, uint16_t, uint32_t *crcp, unsigned char 
 TEST_F(BrandInProcess, FailedComputingPassStoresNoValue) {
     for (const int16_t verify : {int16_t{1}, int16_t{0}}) {
         SCOPED_TRACE(verify);
-        verify_flag = verify;
+        run.verify_flag = verify;
         const Bytes before = default_target();
         write_file(path, before);
-        davod_file_check = failing_pass;
+        run.file_check = failing_pass;
         std::string out;
         EXPECT_EQ(brand(out), -3);
         EXPECT_EQ(out,

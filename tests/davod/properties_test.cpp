@@ -38,18 +38,6 @@ constexpr uint32_t K = kSearchChunk;
 constexpr uint32_t kCasesPerFunction = 70;
 constexpr uint32_t kCasesPerRefusal = 15;
 
-blk_check_fn function_of(Fn fn) {
-    switch (fn) {
-        case Fn::crc32:
-            return crc32;
-        case Fn::chksum8:
-            return chksum8;
-        case Fn::chksum32:
-            return chksum32;
-    }
-    return nullptr;
-}
-
 // mt19937 is the same everywhere; the library's distributions are not.
 class Rng {
 public:
@@ -199,7 +187,7 @@ protected:
 
 TEST_P(BrandingProperties, ChangeOnlyTheArrayAndVerify) {
     const Fn fn = GetParam();
-    blkfunc = function_of(fn);
+    blkfunc = morvex_test::library_fn(fn);
     // The cases must cover what matters, whatever the generator draws.
     int straddling = 0;
     int with_user_string = 0;
@@ -406,7 +394,8 @@ bool record_fits(size_t size, size_t offset) {
 
 bool fits(const Refusal &refusal, const Case &c) {
     return c.sig.size() <= refusal.shape.max_siglen &&
-           (!refusal.shape.need_area || (c.user_space > 0 && c.user_space <= refusal.shape.max_area));
+           (!refusal.shape.need_area ||
+            (c.user_space > 0 && c.user_space <= refusal.shape.max_area));
 }
 
 struct Misses {
@@ -471,8 +460,8 @@ TEST(ManyPrograms, BrandedAndVerifyingOrRefusedAndUnchanged) {
             }
         }
         SCOPED_TRACE("seed " + std::to_string(seed) + ", offset " + std::to_string(c.offset) +
-                     ", size " + std::to_string(c.file.size()) + ", " +
-                     morvex_test::fn_name(fn) + (why.empty() ? "" : ", refused: " + why));
+                     ", size " + std::to_string(c.file.size()) + ", " + morvex_test::fn_name(fn) +
+                     (why.empty() ? "" : ", refused: " + why));
         TempDir dir;
         const auto out = run_case(dir, c);
         const Bytes after = read_file(dir.file("prog"));
@@ -488,7 +477,7 @@ TEST(ManyPrograms, BrandedAndVerifyingOrRefusedAndUnchanged) {
         EXPECT_TRUE(why.empty()) << out.out;
         ASSERT_EQ(after.size(), c.file.size());
         expect_branded(c, fn, after);
-        blkfunc = function_of(fn);
+        blkfunc = morvex_test::library_fn(fn);
         ASSERT_EQ(check_file(dir.file("prog"), c.offset), 0);
         change_bytes(dir.file("prog"), after, c.offset, fn, r, misses[n % 3]);
     }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "davod_fixture.h"
 #include "temp_dir.h"
 
@@ -37,8 +37,9 @@ void put_at(Bytes &file, uint32_t offset, const Bytes &bytes) {
 class Search : public ::testing::Test {
 protected:
     void SetUp() override {
-        siglen = static_cast<uint16_t>(kDefaultSig.size());
-        std::snprintf(target_file, sizeof target_file, "%s", "TARGET.EXE");
+        run.siglen = static_cast<uint16_t>(kDefaultSig.size());
+        std::snprintf(run.search_sig, sizeof run.search_sig, "%s", kDefaultSig.c_str());
+        std::snprintf(run.target_file, sizeof run.target_file, "%s", "TARGET.EXE");
     }
 
     struct Outcome {
@@ -55,12 +56,14 @@ protected:
     Outcome search_path(const std::string &name) {
         Outcome o{};
         ::testing::internal::CaptureStdout();
-        o.result = find_signature(name.c_str(), kDefaultSig.c_str(), &o.count);
+        run.target_path = name;
+        o.result = find_signature(run, &o.count);
         std::fflush(stdout);
         o.out = ::testing::internal::GetCapturedStdout();
         return o;
     }
 
+    RunState run;
     TempDir dir;
     std::string path = dir.file("target");
     const std::string line = "Searching for signature (chk_signature) in file TARGET.EXE\n";
@@ -92,9 +95,10 @@ TEST_F(Search, ScanBufferFindsFullAndPartialMatches) {
         SCOPED_TRACE(c.what);
         int partial = -7;
         int count = -7;
-        EXPECT_EQ(scan_buffer(c.buf.data(), kDefaultSig.c_str(), static_cast<int>(c.buf.size()),
-                              &partial, &count),
-                  c.index);
+        EXPECT_EQ(
+            scan_buffer(c.buf.data(), kDefaultSig.c_str(), static_cast<int>(kDefaultSig.size()),
+                        static_cast<int>(c.buf.size()), &partial, &count),
+            c.index);
         EXPECT_EQ(partial, c.partial);
         EXPECT_EQ(count, c.count);
     }
@@ -186,6 +190,8 @@ TEST_F(Search, EmptyAndTinyFiles) {
 }
 
 TEST_F(Search, MissingFile) {
+    // Refusals name the target as the command line gave it.
+    std::snprintf(run.target_file, sizeof run.target_file, "%s", dir.file("missing").c_str());
     const Outcome o = search_path(dir.file("missing"));
     EXPECT_EQ(o.result, -1);
     EXPECT_EQ(o.count, 0);

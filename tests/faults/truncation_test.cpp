@@ -10,7 +10,7 @@
 #include <string>
 
 #include "davod/branding.h"
-#include "davod/settings.h"
+#include "davod/run_state.h"
 #include "davod/signature_search.h"
 #include "fault_helpers.h"
 #include "morvex.h"
@@ -28,19 +28,19 @@ protected:
     // The driver's settings for a run on path, then the search.
     int32_t search(const Bytes &bytes) {
         write_file(path, bytes);
-        set_defaults();
-        snprintf(search_sig, sizeof search_sig, "%s", kSig.c_str());
-        snprintf(target_file, sizeof target_file, "%s", path.c_str());
-        siglen = static_cast<uint16_t>(kSig.size());
-        sig_hdr_len = static_cast<int16_t>(siglen + 5);
+        run = RunState{};
+        set_defaults(run);
+        snprintf(run.search_sig, sizeof run.search_sig, "%s", kSig.c_str());
+        snprintf(run.target_file, sizeof run.target_file, "%s", path.c_str());
+        run.target_path = path;
+        run.siglen = static_cast<uint16_t>(kSig.size());
+        run.sig_hdr_len = static_cast<int16_t>(run.siglen + 5);
         blkfunc = crc32;
-        user_data_given = 0;
-        verify_flag = 1;
         int count = 0;
-        sig_offset = find_signature(target_file, search_sig, &count);
+        run.sig_offset = find_signature(run, &count);
         EXPECT_EQ(count, 1);
-        EXPECT_EQ(sig_offset, static_cast<int32_t>(kOffset));
-        return sig_offset;
+        EXPECT_EQ(run.sig_offset, static_cast<int32_t>(kOffset));
+        return run.sig_offset;
     }
     void truncate_to(size_t size) {
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
@@ -50,6 +50,7 @@ protected:
     TempDir dir;
     std::string path = dir.file("PROG.EXE");
     Bytes truncated;
+    RunState run;
 };
 
 TEST_F(TruncatedTarget, RefusedWithoutWriting) {
@@ -65,24 +66,24 @@ TEST_F(TruncatedTarget, RefusedWithoutWriting) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t offset = search(make_target(8000, kOffset, kSig, 64, false));
+        search(make_target(8000, kOffset, kSig, 64, false));
         truncate_to(c.size);
-        EXPECT_EQ(davod_file(target_file, offset), -2);
+        EXPECT_EQ(davod_file(run), -2);
         EXPECT_EQ(read_file(path), truncated);
     }
 }
 
 TEST_F(TruncatedTarget, CutInsideTheArrayEndsTheRunWithoutWriting) {
-    const int32_t offset = search(make_target(8000, kOffset, kSig, 400, false));
+    search(make_target(8000, kOffset, kSig, 400, false));
     truncate_to(kOffset + 100);
-    EXPECT_EXIT(davod_file(target_file, offset), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(davod_file(run), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(read_file(path), truncated);
 }
 
 TEST_F(TruncatedTarget, StillLongEnoughIsBrandedAndVerifies) {
     const int32_t offset = search(make_target(8000, kOffset, kSig, 64, false));
     truncate_to(5000);
-    ASSERT_EQ(davod_file(target_file, offset), 0);
+    ASSERT_EQ(davod_file(run), 0);
     uint32_t value = 0;
     unsigned char record[BLK_RECORD_SIZE];
     EXPECT_EQ(calc_crc_file(path.c_str(), offset, 8000, &value, record), 0);

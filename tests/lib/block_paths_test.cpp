@@ -2,7 +2,9 @@
 // reference forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cpu_paths.h"
@@ -43,6 +45,17 @@ unsigned long with_high_bits(uint32_t start, std::mt19937_64 &rng) {
 TEST(BlockPaths, ForcingReachesEveryPathOfThisCpu) {
     for (Fn fn : kAllFns) {
         EXPECT_EQ(paths_of(fn).size(), expected_path_count(fn, blk_cpu_features())) << fn_name(fn);
+    }
+}
+
+// The paths the build says this CPU has (an emulated CPU's, say) are among
+// those the tests run.
+TEST(BlockPaths, RunsEveryPathTheBuildExpects) {
+    const std::vector<CpuLevel> levels = cpu_levels();
+    for (const std::string &name : required_cpu_levels()) {
+        EXPECT_TRUE(std::any_of(levels.begin(), levels.end(),
+                                [&](const CpuLevel &level) { return level.name == name; }))
+            << name << " is not a path of this CPU";
     }
 }
 

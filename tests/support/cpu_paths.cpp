@@ -3,6 +3,8 @@
 #include <set>
 #include <tuple>
 
+#include "test_host_config.h"
+
 namespace morvex_test {
 
 namespace {
@@ -35,6 +37,8 @@ std::vector<CpuLevel> cpu_levels() {
     }
     return levels;
 }
+
+std::vector<std::string> required_cpu_levels() { return MORVEX_TEST_CPU_PATHS; }
 
 void force_cpu_features(uint32_t allowed) {
     blk_cpu_allow(allowed);

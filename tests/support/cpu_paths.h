@@ -25,6 +25,10 @@ inline void PrintTo(const CpuLevel &level, std::ostream *os) { *os << level.name
 // that choose a different combination of paths on this machine.
 std::vector<CpuLevel> cpu_levels();
 
+// The names of the levels that the CPU the tests run on must offer
+// (MORVEX_TEST_CPU_PATHS of the build); usually none.
+std::vector<std::string> required_cpu_levels();
+
 // Limits the features the block check functions use from their next call on;
 // ~0U restores all.
 void force_cpu_features(uint32_t allowed);
