@@ -19,6 +19,12 @@ using morvex_common::starts_with_ignore_case;
 namespace {
 
 constexpr const char *kUsage = "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n";
+constexpr const char *kHelp =
+    "Checks a branded file against its check record without running it.\n"
+    "  /c=FUNCTION  the block check function the file was built with\n"
+    "               (without it, any of the three that verifies)\n"
+    "Exit codes: 0 unchanged, 1 changed, 2 no check record, bad usage or an\n"
+    "unreadable file, 3 blkcheck's own file failed its check.\n";
 
 bool is_switch(std::string_view word) {
     return word == "/?" || starts_with_ignore_case(word, "/c=");
@@ -35,6 +41,17 @@ bool names_existing_file(const char *word) {
 }  // namespace
 
 int parse_args(int argc, const char *const *argv, Settings &settings) {
+    // Asked for help or the version, unless a file of that name exists.
+    if (argc > 1 &&
+        (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version") &&
+        !names_existing_file(argv[1])) {
+        if (std::string_view(argv[1]) == "--help") {
+            printf("%s%s", kUsage, kHelp);
+        } else {
+            printf("blkcheck (Morvex) %s\n", MORVEX_VERSION);
+        }
+        return 0;
+    }
     if (argc < 2 || std::string_view(argv[1]) == "/?") {
         printf("%s", kUsage);
         return 2;

@@ -10,7 +10,8 @@ namespace blkcheck {
 constexpr int kGoOn = -1;
 
 // Fills settings from the words after the program name.  Returns kGoOn, or
-// the exit code (2) after printing the usage or a one-line error.
+// the exit code after printing the usage or a one-line error (2), or the
+// help or the version asked for with --help or --version (0).
 int parse_args(int argc, const char *const *argv, Settings &settings);
 
 }  // namespace blkcheck

@@ -1,13 +1,14 @@
 # Brands a linked executable with davod, run as a script after linking:
 #   cmake -DDAVOD=<davod> -DTARGET=<executable> [-DSWITCHES=<switch;...>]
-#         [-DEMULATOR=<emulator;arg;...>] -P BrandExecutable.cmake
+#         [-DEMULATOR=<emulator;arg;...>] [-DSTRIP=<strip;arg;...>] -P BrandExecutable.cmake
 # EMULATOR runs programs built for another host (qemu, wine): davod, and the
 # branded davod's own check.
 # A copy of TARGET is branded and then moved over TARGET: a running
 # executable cannot be opened for writing, so davod brands itself this way.
 # davod is given the copy's bare name in the copy's folder, which keeps the
-# name short whatever the build folder's path.  Any later change to the file
-# (strip, an RPATH rewrite) breaks the brand.
+# name short whatever the build folder's path.  STRIP, when given, strips the
+# copy before it is branded; any later change to the file (strip, an RPATH
+# rewrite) breaks the brand.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var DAVOD TARGET)
@@ -26,6 +27,13 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -E copy "${TARGET}" "${copy}"
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "BrandExecutable: cannot copy ${TARGET}")
+endif()
+if(STRIP)
+  execute_process(COMMAND ${STRIP} "${copy}" RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${copy}")
+    message(FATAL_ERROR "BrandExecutable: strip failed on ${TARGET}:\n${err}")
+  endif()
 endif()
 
 # An unbranded davod fails its own check and so ends a successful run with

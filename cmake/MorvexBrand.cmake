@@ -1,7 +1,7 @@
 # Brands one linked file; run by the POST_BUILD step of morvex_protect.
 #   cmake -DDAVOD=<davod> -DBLKCHECK=<blkcheck> -DFILE=<file> -DCHECK=<function>
 #         [-DSIGNATURE=<text>] [-DUSER_STRING=<text>] [-DUSER_FILE=<path>]
-#         [-DSTRIP=<strip>] -P MorvexBrand.cmake
+#         [-DSTRIP=<strip>] [-DEMULATOR=<emulator|arg|...>] -P MorvexBrand.cmake
 # Strips first when asked, brands with davod, verifies with blkcheck.  On any
 # failure the file is removed, so that the next build links it again and no
 # unbranded file is mistaken for a protected one.
@@ -13,6 +13,7 @@ foreach(var DAVOD BLKCHECK FILE CHECK)
   endif()
 endforeach()
 
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 get_filename_component(dir "${FILE}" DIRECTORY)
 get_filename_component(name "${FILE}" NAME)
 set(user_copy "")
@@ -47,7 +48,7 @@ if(DEFINED USER_FILE)
   list(APPEND args "/uf=${user_copy}")
 endif()
 
-execute_process(COMMAND "${DAVOD}" ${args}
+execute_process(COMMAND ${emulator} "${DAVOD}" ${args}
                 WORKING_DIRECTORY "${dir}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 if(user_copy)
@@ -58,7 +59,10 @@ if(NOT rc STREQUAL "0")
   fail("davod could not brand ${FILE} (exit code ${rc}):\n${out}")
 endif()
 
-execute_process(COMMAND "${BLKCHECK}" "${FILE}" "/c=${CHECK}"
+# blkcheck too takes the bare name in the file's folder, which a program
+# for another host (under its emulator) reads the same way.
+execute_process(COMMAND ${emulator} "${BLKCHECK}" "${name}" "/c=${CHECK}"
+                WORKING_DIRECTORY "${dir}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 string(STRIP "${out}" out)
 if(NOT rc STREQUAL "0")

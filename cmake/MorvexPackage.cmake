@@ -1,5 +1,6 @@
-# What `cmake --install` and cpack ship: the library and its header, the
-# tools, the CMake package, the pkg-config file and the manual pages.
+# What `cmake --install` ships, and so the Debian packages of debian/: the
+# library and its header, the tools, the CMake package, the pkg-config file
+# and the manual pages.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -15,6 +16,16 @@ install(TARGETS morvex ${morvex_tools} EXPORT MorvexTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/morvex.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# The start-up guard: plain objects under fixed names, linked whole by
+# morvex_protect(... GUARD) (Morvex::guard, Morvex::guard_warn, made by
+# MorvexConfig.cmake) and named by morvex.pc (--variable=guard, guard_warn).
+foreach(guard morvex_guard morvex_guard_warn)
+  if(TARGET ${guard})
+    install(FILES $<TARGET_OBJECTS:${guard}> DESTINATION ${CMAKE_INSTALL_LIBDIR}/morvex
+            RENAME ${guard}.o)
+  endif()
+endforeach()
 
 # The tools are branded files: `cmake --install --strip` would strip them
 # after branding and break their own checks.  Put the built files back.
@@ -41,8 +52,14 @@ install(FILES
   ${PROJECT_BINARY_DIR}/MorvexConfigVersion.cmake
   DESTINATION ${morvex_cmake_dir})
 
+# dladdr lives in libdl on older C libraries.
+set(morvex_pc_dl_libs "")
+if(CMAKE_DL_LIBS AND NOT WIN32)
+  set(morvex_pc_dl_libs " -l${CMAKE_DL_LIBS}")
+endif()
+
 # pkg-config: written at install time, so that it names the prefix actually
-# installed to (`cmake --install --prefix`, DESTDIR and cpack included), and
+# installed to (`cmake --install --prefix`, DESTDIR included), and
 # straight into its place, so that installs running side by side never mix.
 install(CODE "
   set(MORVEX_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
@@ -50,6 +67,7 @@ install(CODE "
   set(CMAKE_INSTALL_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
   set(CMAKE_INSTALL_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
   set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+  set(MORVEX_PC_DL_LIBS \"${morvex_pc_dl_libs}\")
   set(pc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig/morvex.pc\")
   message(STATUS \"Installing: \${pc}\")
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/morvex.pc.in\" \"\${pc}\" @ONLY)
@@ -61,17 +79,3 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/hdrgen.1 ${PROJECT_SOURCE_DIR}/man/davod
               ${PROJECT_SOURCE_DIR}/man/blkcheck.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/morvex.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
-
-# Debian package: cpack -G DEB.  The tools are branded files: the package
-# must not strip them.
-set(CPACK_PACKAGE_NAME morvex)
-set(CPACK_PACKAGE_VENDOR "Morvex developers")
-set(CPACK_PACKAGE_CONTACT "Morvex developers <morvex@example.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Self-checking C programs: check library, header generator, brander, verifier")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_STRIP_FILES OFF)
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-include(CPack)

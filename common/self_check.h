@@ -22,9 +22,10 @@ int check_self(int argc, char **argv, const char *before, const char *after);
 // "Warning, changes detected to myself (<message>).\n".
 int check_self(int argc, char **argv);
 
-// The exit code of a run that reached its normal end with result.
-constexpr int after_self_check(int self_status, int result) {
-    return self_status != 0 ? kExitSelfChanged : result;
+// The exit code of a run that reached its normal end with result, after its
+// own check gave own_check.
+constexpr int after_self_check(int own_check, int result) {
+    return own_check != 0 ? kExitSelfChanged : result;
 }
 
 }  // namespace morvex_common

@@ -81,6 +81,21 @@ void apply_switch(RunState &run, char *work) {
 
 }  // namespace
 
+InfoRequest info_request(RunState &run, int argc, char **argv) {
+    if (argc < 2) {
+        return InfoRequest::kNone;
+    }
+    const bool help = std::strcmp(argv[1], "--help") == 0;
+    if (!help && std::strcmp(argv[1], "--version") != 0) {
+        return InfoRequest::kNone;
+    }
+    make_target_file(run, argv[1]);
+    if (target_is_file(run.target_path)) {
+        return InfoRequest::kNone;
+    }
+    return help ? InfoRequest::kHelp : InfoRequest::kVersion;
+}
+
 int do_args(RunState &run, int argc, char **argv) {
     const char *first = argv[1];
     if (made_target_length(first) > static_cast<size_t>(kTargetFileSize - 1)) {

@@ -13,4 +13,9 @@ int do_args(RunState &run, int argc, char **argv);
 // Prints the help text.
 void do_help();
 
+// A first word "--help" or "--version" asks for the help or the version (the
+// banner), unless a target of that name exists: then it is the target.
+enum class InfoRequest { kNone, kHelp, kVersion };
+InfoRequest info_request(RunState &run, int argc, char **argv);
+
 #endif

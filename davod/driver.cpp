@@ -74,8 +74,16 @@ int davod_main(int argc, char **argv) {
         do_help();
         return 1;
     }
-
     RunState run;
+    // The banner above is the version.
+    const InfoRequest info = info_request(run, argc, argv);
+    if (info != InfoRequest::kNone) {
+        if (info == InfoRequest::kHelp) {
+            do_help();
+        }
+        return morvex_common::after_self_check(self, 0);
+    }
+
     set_defaults(run);
     const int refused = do_args(run, argc, argv);
     if (refused != 0) {
@@ -85,16 +93,16 @@ int davod_main(int argc, char **argv) {
     run.siglen = static_cast<uint16_t>(std::strlen(run.search_sig));
     run.sig_hdr_len = static_cast<int16_t>(blk_layout::array_header_length(run.siglen));
 
-    int status = 0;
+    int result = 0;
     if (run.siglen < kMinSigLen) {
         std::printf("Error - Signature string (%s) must be at least (%d) chars.\n", run.search_sig,
                     kMinSigLen);
-        status = 2;
+        result = 2;
     } else {
-        status = search_and_brand(run);
+        result = search_and_brand(run);
     }
 
-    if (status != 0) {
+    if (result != 0) {
         std::printf("Exiting - operation not successful. \n");
     } else {
         const auto elapsed = static_cast<int16_t>(host_clock::now() - start + 1);
@@ -105,5 +113,5 @@ int davod_main(int argc, char **argv) {
     }
     // A failed check of the program's own file decides the result, whatever
     // the branding did.
-    return morvex_common::after_self_check(self, status);
+    return morvex_common::after_self_check(self, result);
 }

@@ -3,7 +3,8 @@
 #   hdrgen writes the header, cc compiles and links against libmorvex.a,
 #   davod brands the executable; then the program and a changed copy run.
 # usage: run_demo.sh PREFIX WORK_DIR [CC]
-#   PREFIX: where Morvex is installed (bin/, include/, lib/)
+#   PREFIX: where Morvex is installed (bin/, include/, and lib/ or a
+#   multiarch folder such as lib/x86_64-linux-gnu/)
 #   CFLAGS and LDFLAGS from the environment are passed to the C compiler.
 #   For programs built for another host, EMULATOR runs them (e.g. wine) and
 #   EXE is the host's executable suffix (e.g. .exe).
@@ -19,9 +20,11 @@ echo "== hdrgen: write the header with a 64-byte user area and crc32"
 $run "$prefix/bin/hdrgen$exe" "demo signature" /us=64 /c=crc32 /o=demo_sig.h
 
 echo "== cc: compile behind morvex.h and link libmorvex.a"
+library=$(find "$prefix/lib" -name libmorvex.a | head -n 1)
+[ -n "$library" ] || { echo "no libmorvex.a under $prefix/lib"; exit 1; }
 # shellcheck disable=SC2086
 "$cc" ${CFLAGS:-} -I"$prefix/include" -I. "$src/demo.c" "$src/demo_signature.c" \
-  "$prefix/lib/libmorvex.a" ${LDFLAGS:-} -o "demo$exe"
+  "$library" ${LDFLAGS:-} -o "demo$exe"
 
 echo "== davod: brand with the same signature and function, and a user string"
 $run "$prefix/bin/davod$exe" demo "/s=demo signature" /c=crc32 "/us=licensed to ACME"

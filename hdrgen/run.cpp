@@ -1,6 +1,7 @@
 #include "hdrgen/run.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "hdrgen/args.h"
 #include "hdrgen/array_layout.h"
@@ -19,6 +20,13 @@ void print_banner() {
 }
 
 int run_hdrgen(int argc, char **argv, int erlatch) {
+    // "--help" would be refused as a signature; the banner above is the
+    // version ("--version" stays a valid signature).
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("Usage: hdrgen [SIGNATURE] [/us=SIZE] [/o=FILE] [/c=FUNCTION]\n");
+        print_usage();
+        return erlatch;
+    }
     Settings s;
     if (argc > 1) {
         take_signature(s, argv[1]);

@@ -17,7 +17,10 @@ void set_defaults(Settings &s) {
     // file that holds the signature twice.
     copy_field(s.std_sig, sizeof s.std_sig, "chk_");
     std::strncat(s.std_sig, "signature", sizeof s.std_sig - std::strlen(s.std_sig) - 1);
-    if (s.sig[0] == '\0') {
+    // A word too long for the field has been cleaned up already: when
+    // nothing is left of it, it was a signature of blanks, which is too
+    // short, not a missing one.
+    if (s.sig[0] == '\0' && !s.sig_cleaned) {
         copy_field(s.sig, sizeof s.sig, s.std_sig);
     }
     // The length before clean-up; an unset size (-1) reads as 65535.

@@ -12,9 +12,10 @@ void clean_signature(char *str) {
     if (str[0] == '"') {
         delete_ch(str);
     }
-    const std::size_t n = std::strlen(str);
-    if (n > 0 && str[n - 1] == '"') {
-        delete_ch(str + n - 1);
+    // A quote that is the last character goes; what is left of "" is empty.
+    char *last_quote = std::strrchr(str, '"');
+    if (last_quote != nullptr && last_quote[1] == '\0') {
+        *last_quote = '\0';
     }
 }
 

@@ -11,6 +11,14 @@
  * long is wider than 32 bits they use only the low 32 bits of the running
  * value and always return a value below 2^32.
  *
+ * Every module (a program or a shared library) that links the library has its
+ * own copy of it and its own sig_array, blkfunc and blk_user_data_size.  On
+ * ELF and Mach-O hosts this header gives every name it declares hidden
+ * visibility, so that the copies are bound inside their own module and never
+ * to the same names in another one (the program, or a library loaded
+ * earlier); the generated header, included after this one, inherits it.  On
+ * Windows every module binds its own names when it is linked.
+ *
  * Compiles as C (C99 and later) and as C++.
  */
 #ifndef MORVEX_H
@@ -23,6 +31,17 @@
 extern "C" {
 #endif
 
+/* Hidden names on ELF and Mach-O hosts (types keep the default). */
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__ELF__) || defined(__APPLE__))
+#define MORVEX_HIDDEN_BEGIN _Pragma("GCC visibility push(hidden)")
+#define MORVEX_HIDDEN_END _Pragma("GCC visibility pop")
+#else
+#define MORVEX_HIDDEN_BEGIN
+#define MORVEX_HIDDEN_END
+#endif
+
+MORVEX_HIDDEN_BEGIN
+
 /* Type of a block check function and of blkfunc. */
 typedef unsigned long (*blk_check_fn)(char *buf, int count, unsigned long value);
 
@@ -34,6 +53,7 @@ extern unsigned long (*blkfunc)(char *, int, unsigned long);
 /* ---- The check record: 16 little-endian bytes at the start of sig_array. */
 #define BLK_RECORD_SIZE 16
 
+MORVEX_HIDDEN_END
 struct novblk {
     uint32_t crc;      /* check value of the file */
     uint32_t fsize;    /* length of the file minus one */
@@ -41,6 +61,8 @@ struct novblk {
     uint16_t first_pt; /* always 0 */
     uint16_t bufsize;  /* always 0 */
 };
+
+MORVEX_HIDDEN_BEGIN
 
 /* Decode the 16 record bytes at bytes into *rec. */
 void blk_record_decode(const unsigned char *bytes, struct novblk *rec);
@@ -105,6 +127,14 @@ extern const char *const blk_err_msgs[14];
 /* Path of the running executable, for the self-check; falls back to argv0.
  * The returned text stays valid until the next call. */
 const char *blk_self_path(const char *argv0);
+
+/* Path of the module (the executable or the shared library) that contains
+ * address, e.g. the address of one of its own functions; the executable's
+ * path where the host cannot tell, NULL when not even that is known.  The
+ * returned text stays valid until the next call. */
+const char *blk_module_path(const void *address);
+
+MORVEX_HIDDEN_END
 
 #ifdef __cplusplus
 }

@@ -4,7 +4,7 @@
 #   scripts/deps.sh [PACKAGE...]   also the named packages (the tools of
 #                                  another host), without their recommends
 set -euo pipefail
-base=(cmake make g++ gcc libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+base=(cmake make g++ gcc libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev meson pkg-config python3)
 missing() {
   for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"

@@ -15,7 +15,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh valgrind
 cmake -S . -B build -DMORVEX_WERROR=ON >/dev/null
 cmake --build build -j 2 >/dev/null
-valgrind=(valgrind -q --error-exitcode=97 --leak-check=full
+# The allocation fault tests' copy of davod brings its own operator new:
+# valgrind leaves allocation functions that a program defines itself alone.
+valgrind=(valgrind -q --soname-synonyms=somalloc=nouserintercepts --error-exitcode=97 --leak-check=full
   --show-leak-kinds=definite,indirect,possible
   --errors-for-leak-kinds=definite,indirect,possible)
 echo "memcheck: what the brander keeps until it ends"

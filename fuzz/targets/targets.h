@@ -25,6 +25,11 @@ const char *sig_array_one(const uint8_t *data, size_t size);
 const char *davod_args_one(const uint8_t *data, size_t size);
 const char *hdrgen_args_one(const uint8_t *data, size_t size);
 
+// Files, branded, changed, cut, extended or as given, through blkcheck's
+// record scan (at any read size) and its verdict, against a direct reading
+// and the reference check.
+const char *blkcheck_scan_one(const uint8_t *data, size_t size);
+
 }  // namespace morvex_fuzz
 
 #endif

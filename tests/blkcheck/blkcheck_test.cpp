@@ -96,13 +96,53 @@ TEST(RecordScan, TellsExactWindowsFromMisfitsAndIgnoresTheRest) {
     bytes[1200 + 5] = bytes[1200 + 6] = bytes[1200 + 7] = 0;
     put_record(bytes, 1600, 4);
     bytes[1600 + 4] ^= 1;
-    bytes[1600 + 12] = 1;        // first_pt set: not a record
+    bytes[1600 + 12] = 1;  // first_pt set: not a record
+    put_record(bytes, 2000, 5);
+    bytes[2000 + 4] ^= 1;
+    bytes[2000 + 14] = 1;        // bufsize set: not a record
     put_record(bytes, 100, 5);   // below 256: never a record
     put_record(bytes, 3984, 6);  // the file's last 16 bytes
     write_file(path, bytes);
     const auto w = scan(path, blkcheck::kScanChunk);
     EXPECT_EQ(w.exact, (std::vector<int32_t>{400, 3984}));
     EXPECT_EQ(w.misfit, std::vector<int32_t>{800});
+}
+
+void put_le32(Bytes &bytes, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    }
+}
+
+// A record whose fsize field does not fit the file is what a cut or extended
+// copy shows, but only while the length it claims holds the record itself:
+// one that ends before its own end is no record at all.
+TEST(RecordScan, MisfitMustClaimALengthThatHoldsItself) {
+    TempDir dir;
+    const std::string path = dir.file("f");
+    constexpr uint32_t kAt = 1000;
+    const struct {
+        uint32_t claimed_length;  // fsize + 1
+        bool misfit;
+        std::string verdict;
+        int code;
+    } cases[] = {
+        {kAt + 16, true, ": changed (File size error, record at offset 1000).\n", 1},
+        {kAt + 15, false, ": carries no check record.\n", 2},
+        {kAt, false, ": carries no check record.\n", 2},
+        {1, false, ": carries no check record.\n", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.claimed_length);
+        Bytes bytes = random_bytes(3000, 11);
+        put_record(bytes, kAt, 0x12345678);
+        put_le32(bytes, kAt + 4, c.claimed_length - 1);
+        write_file(path, bytes);
+        const auto w = scan(path, blkcheck::kScanChunk);
+        EXPECT_TRUE(w.exact.empty());
+        EXPECT_EQ(w.misfit, c.misfit ? std::vector<int32_t>{kAt} : std::vector<int32_t>{});
+        expect_verdict({path}, path + c.verdict, c.code);
+    }
 }
 
 class Verdicts : public ::testing::TestWithParam<Function> {

@@ -44,6 +44,21 @@ check user_chksum32 chksum32 "second user"
 check quoted_chksum8 chksum8 'say "hi" & it'"'"'s $HOME \ `x`'
 check stripped_crc32 crc32 ""
 check late_strip crc32 ""
+# The guarded program passes; a changed copy stops before its main with the
+# guard's line on standard error and exit code 3.
+prog="$build/guarded_crc32"
+out=$(timeout 120 "$prog" 2>&1) || { echo "guarded_crc32: exit code $?: $out"; fail=1; }
+[ "$out" = "status 0: No error" ] || { echo "guarded_crc32: got [$out]"; fail=1; }
+size=$(wc -c <"$prog")
+cp "$prog" "$prog.changed"
+printf '\377' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+cmp -s "$prog" "$prog.changed" &&
+  printf '\376' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+rc=0
+out=$(timeout 120 "$prog.changed" 2>&1) || rc=$?
+[ "$rc" = 3 ] && [ "$out" = "$(realpath "$prog.changed"): self-check failed: Check Value error" ] ||
+  { echo "guarded_crc32: changed copy: exit code $rc: $out"; fail=1; }
+echo "guarded_crc32 (crc32, guard): checked"
 # STRIP really strips.
 [ "$(wc -c <"$build/stripped_crc32")" -lt "$(wc -c <"$build/plain_crc32")" ] ||
   { echo "stripped_crc32 is not smaller than plain_crc32"; fail=1; }

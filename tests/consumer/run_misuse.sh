@@ -22,7 +22,8 @@ both_user_data|give USER_STRING or USER_FILE, not both
 long_user_string|USER_STRING must hold 1 to 74 characters
 switch_user_string|USER_STRING must not begin with uf=, c= or s=
 small_user_size|the user data needs a USER_SIZE of at least 7
-library|only an executable built by this project can be protected
+library|only an executable, shared library or module built by this project can be protected
+warn_without_guard|WARN goes with GUARD
 twice|the target is protected already
 CASES
 # The valid call configures.

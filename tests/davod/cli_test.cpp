@@ -356,6 +356,14 @@ std::vector<CliCase> cases() {
              "10 bytes of user space available at offset 1016.\n" +
              fatal("User filename and user string both specified"),
          1},
+        // One character is a value too, on either side.
+        {"BothUserSwitchesOneCharacterEach",
+         prog_user_area,
+         {"prog", "/us=a", "/uf=n"},
+         "User string data  \"a\"  specified.\n" + std::string("User data file N specified.\n") +
+             ok + "10 bytes of user space available at offset 1016.\n" +
+             fatal("User filename and user string both specified"),
+         1},
         CliCase("UserDataForAnArrayWithoutUserArea", prog_default, {"prog", "/us=hello"},
                 "User string data  \"hello\"  specified.\n" + ok +
                     "Warning, user data spec'd on cmd line but no room in signature array..\n" +

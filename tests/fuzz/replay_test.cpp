@@ -27,6 +27,9 @@ const Target kTargets[] = {
 #ifdef MORVEX_FUZZ_HDRGEN
     {"hdrgen_args", morvex_fuzz::hdrgen_args_one},
 #endif
+#ifdef MORVEX_FUZZ_BLKCHECK
+    {"blkcheck_scan", morvex_fuzz::blkcheck_scan_one},
+#endif
 };
 
 class Replay : public ::testing::TestWithParam<Target> {};

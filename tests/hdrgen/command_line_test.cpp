@@ -134,6 +134,14 @@ std::vector<Case> cases() {
         fails("PaddedSignature41", {"   " + k41 + "   "}, kTooLong, 1),
         fails("QuotedSignature41", {"\"" + k41 + "\""}, kTooLong, 1),
         fails("BlanksOnly", {"          "}, kTooShort, 1),
+        // Blanks only, around a pair of quotes or not: too short however
+        // long the word, also when it is longer than the signature field.
+        fails("BlanksOnly41", {std::string(41, ' ')}, kTooShort, 1),
+        fails("BlanksOnly50", {std::string(50, ' ')}, kTooShort, 1),
+        fails("QuotePairInBlanks41", {std::string(19, ' ') + "\"\"" + std::string(20, ' ')},
+              kTooShort, 1),
+        fails("QuotePairInBlanks50", {std::string(24, ' ') + "\"\"" + std::string(24, ' ')},
+              kTooShort, 1),
         fails("TabInside", {"Brown\tFox"}, kNonPrintable, 1),
         fails("HighByteInside",
               {"Brown\xC8"

@@ -36,7 +36,9 @@ std::string banner() {
 
 int exit_code(int code) { return (code == 0 && !kBranded) ? 3 : code; }
 
-morvex_test::RunResult run_hdrgen(const std::vector<std::string> &args, const std::string &cwd) {
+morvex_test::RunResult run_hdrgen(const std::vector<std::string> &args, const std::string &cwd,
+                                  const std::string &source_date_epoch) {
+    morvex_test::set_env("SOURCE_DATE_EPOCH", source_date_epoch);
     std::vector<std::string> argv{HDRGEN_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
     return morvex_test::run_program(argv, cwd);

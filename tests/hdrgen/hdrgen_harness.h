@@ -29,8 +29,10 @@ std::string generated(const std::string &name);  // writing name succeeded
 // The exit code of a run that ends with code on a branded hdrgen.
 int exit_code(int code);
 
-// Runs hdrgen with args (no shell) in folder cwd.
-morvex_test::RunResult run_hdrgen(const std::vector<std::string> &args, const std::string &cwd);
+// Runs hdrgen with args (no shell) in folder cwd, with SOURCE_DATE_EPOCH set
+// to source_date_epoch (empty: as if not set, whatever the tests were given).
+morvex_test::RunResult run_hdrgen(const std::vector<std::string> &args, const std::string &cwd,
+                                  const std::string &source_date_epoch = "");
 
 // The names in folder dir, sorted.
 std::vector<std::string> list_dir(const std::string &dir);

@@ -42,9 +42,23 @@ unsigned long with_high_bits(uint32_t start, std::mt19937_64 &rng) {
     return value;
 }
 
+// The detector sees what the compiler's CPU checks (or the kernel) see.
+TEST(BlockPaths, DetectorAgreesWithAnIndependentSource) {
+    const IndependentCpuFeatures cpu = independent_cpu_features();
+    if (!cpu.known) {
+        GTEST_SKIP() << "no second source of CPU features on this host";
+    }
+    EXPECT_EQ(blk_cpu_features() & ~BLK_CPU_CHECKED, cpu.features)
+        << std::hex << "detector 0x" << blk_cpu_features() << ", independent 0x" << cpu.features;
+}
+
+// As many paths as the CPU offers by the independent count, so that a
+// detector that misses a feature cannot make the tests below run fewer.
 TEST(BlockPaths, ForcingReachesEveryPathOfThisCpu) {
+    const IndependentCpuFeatures cpu = independent_cpu_features();
+    const uint32_t features = cpu.known ? cpu.features : blk_cpu_features();
     for (Fn fn : kAllFns) {
-        EXPECT_EQ(paths_of(fn).size(), expected_path_count(fn, blk_cpu_features())) << fn_name(fn);
+        EXPECT_EQ(paths_of(fn).size(), expected_path_count(fn, features)) << fn_name(fn);
     }
 }
 

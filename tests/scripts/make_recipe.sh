@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the Makefile recipe against an installed prefix through pkg-config:
-# the program builds, passes its check, and a changed copy fails.
+# the programs build and pass their checks, and changed copies fail (the
+# guarded one before its main, with the guard's line and exit code 3).
 # usage: make_recipe.sh RECIPE_DIR PREFIX WORK_DIR CC "CFLAGS" "LDFLAGS"
 set -eu
 recipe=$1 prefix=$2 work=$3 cc=$4 cflags=$5 ldflags=$6
@@ -9,17 +10,33 @@ command -v make >/dev/null && command -v pkg-config >/dev/null || { echo "make o
 pcdir=$(dirname "$(find "$prefix" -name morvex.pc | head -n 1)")
 rm -rf "$work"
 mkdir -p "$work"
-cp "$recipe/Makefile" "$recipe/app.c" "$work/"
+cp "$recipe/Makefile" "$recipe/app.c" "$recipe/guarded.c" "$recipe/signature.c" "$work/"
 PKG_CONFIG_PATH="$pcdir" make -C "$work" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags"
+
+# A copy of $1 whose last byte differs, as $1.changed.
+change_last_byte() {
+  cp "$1" "$1.changed"
+  size=$(wc -c <"$1")
+  printf '\377' | dd of="$1.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+  cmp -s "$1" "$1.changed" &&
+    printf '\376' | dd of="$1.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+  return 0
+}
+
 out=$(timeout 120 "$work/app")
 [ "$out" = "app: check passed" ] || { echo "got: $out"; exit 1; }
-cp "$work/app" "$work/app.changed"
-size=$(wc -c <"$work/app")
-printf '\377' | dd of="$work/app.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-cmp -s "$work/app" "$work/app.changed" &&
-  printf '\376' | dd of="$work/app.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+change_last_byte "$work/app"
 if out=$(timeout 120 "$work/app.changed"); then
   echo "changed copy passed: $out"
   exit 1
 fi
 echo "changed copy: $out"
+
+out=$(timeout 120 "$work/guarded" 2>&1)
+[ "$out" = "guarded: main ran" ] || { echo "guarded got: $out"; exit 1; }
+change_last_byte "$work/guarded"
+rc=0
+out=$(timeout 120 "$work/guarded.changed" 2>&1) || rc=$?
+[ "$rc" = 3 ] && [ "$out" = "$work/guarded.changed: self-check failed: Check Value error" ] ||
+  { echo "changed guarded copy: exit code $rc, output: $out"; exit 1; }
+echo "changed guarded copy: $out"

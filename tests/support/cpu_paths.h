@@ -39,6 +39,16 @@ blk_check_fn path_for(Fn fn, uint32_t allowed);
 // Number of distinct paths fn has on a CPU with these features.
 size_t expected_path_count(Fn fn, uint32_t features);
 
+// The features of this CPU in the library's bits, from a source other than
+// the library's own detector: the compiler's run-time CPU checks on x86, the
+// kernel's hardware capabilities on AArch64 Linux.  known is false where no
+// such source exists; then features is 0.
+struct IndependentCpuFeatures {
+    bool known = false;
+    uint32_t features = 0;
+};
+IndependentCpuFeatures independent_cpu_features();
+
 }  // namespace morvex_test
 
 #endif

@@ -42,7 +42,8 @@ std::string search_path(const std::string &name) {
     return name;
 }
 
-RunResult run_command(const std::vector<std::string> &command, const std::string &cwd);
+RunResult run_command(const std::vector<std::string> &command, const std::string &cwd,
+                      bool with_stderr = false);
 
 bool in_wrapper_scope(const std::string &argv0, const std::string &cwd) {
     const char *scope = getenv("MORVEX_RUN_WRAPPER_SCOPE");
@@ -88,14 +89,27 @@ std::vector<std::string> wrapper_words(const std::string &argv0, const std::stri
 
 }  // namespace
 
-RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
+namespace {
+
+std::vector<std::string> program_command(const std::vector<std::string> &argv,
+                                         const std::string &cwd) {
     // An emulator takes the program's file and does not search PATH.
     std::vector<std::string> command = wrapper_words(argv[0], cwd);
     command.insert(command.end(), kRunPrefix.begin(), kRunPrefix.end());
     for (size_t i = 0; i < argv.size(); ++i) {
         command.push_back(i == 0 && !kRunPrefix.empty() ? search_path(argv[0]) : argv[i]);
     }
-    return run_command(command, cwd);
+    return command;
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
+    return run_command(program_command(argv, cwd), cwd);
+}
+
+RunResult run_program_with_stderr(const std::vector<std::string> &argv, const std::string &cwd) {
+    return run_command(program_command(argv, cwd), cwd, true);
 }
 
 std::vector<std::string> host_program_command(const std::string &path) {
@@ -112,7 +126,8 @@ bool build_tools_reachable() { return true; }
 
 namespace {
 
-RunResult run_command(const std::vector<std::string> &command, const std::string &cwd) {
+RunResult run_command(const std::vector<std::string> &command, const std::string &cwd,
+                      bool with_stderr) {
     int fds[2];
     if (pipe(fds) != 0) {
         throw std::runtime_error("pipe failed");
@@ -120,6 +135,9 @@ RunResult run_command(const std::vector<std::string> &command, const std::string
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    if (with_stderr) {
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    }
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     std::string old_cwd;

@@ -47,7 +47,10 @@ std::string to_text(const std::string &raw) {
 
 }  // namespace
 
-RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
+namespace {
+
+RunResult run_windows_program(const std::vector<std::string> &argv, const std::string &cwd,
+                              bool with_stderr) {
     // The program's name with the system's own separators: a name such as
     // "/work/x.exe", made by the build, is a path on the current drive.
     std::string program = argv[0];
@@ -77,7 +80,7 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = write_end;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = with_stderr ? write_end : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process = {};
     // A name without a folder is searched for as the system does, PATH last.
     const BOOL started =
@@ -105,6 +108,16 @@ RunResult run_program(const std::vector<std::string> &argv, const std::string &c
     CloseHandle(process.hProcess);
     result.out = to_text(raw);
     return result;
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd) {
+    return run_windows_program(argv, cwd, false);
+}
+
+RunResult run_program_with_stderr(const std::vector<std::string> &argv, const std::string &cwd) {
+    return run_windows_program(argv, cwd, true);
 }
 
 std::vector<std::string> host_program_command(const std::string &path) { return {path}; }

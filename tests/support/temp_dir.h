@@ -50,6 +50,11 @@ struct RunResult {
 // MORVEX_RUN_WRAPPER_SCOPE (when that is set).
 RunResult run_program(const std::vector<std::string> &argv, const std::string &cwd = "");
 
+// run_program with standard error captured too, into the same text as
+// standard output (for what a program prints before its main runs).
+RunResult run_program_with_stderr(const std::vector<std::string> &argv,
+                                  const std::string &cwd = "");
+
 // Runs a program of the machine that builds the project, such as the
 // configured compiler: never through the emulator.  Only where
 // build_tools_reachable() holds.

@@ -1,0 +1,49 @@
+/* The start-up guard: linked into a program or a shared library as an object
+ * of its own, it checks the file of the module it is linked into as soon as
+ * that module is loaded, before any of the module's own code runs.
+ *
+ * The check library never prints and never ends the process; the guard is
+ * the program's side that does.  On a failed check it prints one line,
+ *   PATH: self-check failed: STATUS TEXT
+ * to standard error and ends the process with exit code 3, the code the
+ * tools end with when their own file fails its check.  Built with
+ * MORVEX_GUARD_WARN=1 it prints the line and lets the module run on.
+ *
+ * It is C, so that linking it makes no C++ linker necessary for a C program.
+ * MORVEX_GUARD_PRIORITY is the constructor's priority in parentheses where
+ * the host orders constructors by it (ELF, PE), so that the guard runs ahead
+ * of the module's own constructors, and empty elsewhere. */
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "morvex.h"
+
+#ifndef MORVEX_GUARD_WARN
+#error "MORVEX_GUARD_WARN must be 0 or 1"
+#endif
+#ifndef MORVEX_GUARD_PRIORITY
+#define MORVEX_GUARD_PRIORITY
+#endif
+
+enum {
+    GUARD_EXIT_CODE = 3,
+    STREAM_BUFFER = 8000,
+    STATUS_NO_FILE = 2 /* as when the file cannot be opened */
+};
+
+/* Lies in the module the guard is linked into: its address names the module. */
+static const char module_marker = 0;
+
+__attribute__((constructor MORVEX_GUARD_PRIORITY)) static void morvex_guard_start(void) {
+    const char *path = blk_module_path(&module_marker);
+    const int status = path != NULL ? morvex(path, STREAM_BUFFER) : STATUS_NO_FILE;
+    if (status == BLK_OK) {
+        return;
+    }
+    (void)fprintf(stderr, "%s: self-check failed: %s\n", path != NULL ? path : "(unknown module)",
+                  get_blk_err_msg(status));
+    if (MORVEX_GUARD_WARN == 0) {
+        (void)fflush(NULL);
+        exit(GUARD_EXIT_CODE);
+    }
+}

@@ -1,0 +1,175 @@
+// Allocations that fail.  Test copies of a protected C program and of davod
+// carry an allocation wrapper (support/failing_alloc.c) that fails the
+// request chosen by MORVEX_TEST_FAIL_ALLOC: SIZE, or SIZE:N for the N-th
+// request of that size.  Each buffer's failure has its own status or message;
+// davod never stores a check value that no file check computed, and a target
+// refused before its record is written is left as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fault_helpers.h"
+#include "temp_dir.h"
+
+using namespace morvex_test;
+
+namespace {
+
+// Sizes of the file check's buffers: the block buffer, and the stream
+// buffers of a program's check of itself and of davod's two passes.
+const std::string kBlockBuffer = "516";
+const std::string kSelfCheckBuffer = "8000";
+const std::string kComputeBuffer = "13000";
+const std::string kVerifyBuffer = "12000";
+
+// Runs argv in cwd with the chosen allocation failing.
+RunResult run_failing(const std::vector<std::string> &argv, const std::string &cwd,
+                      const std::string &choice) {
+    set_env("MORVEX_TEST_FAIL_ALLOC", choice);
+    RunResult r;
+    try {
+        r = run_program(argv, cwd);
+    } catch (...) {
+        set_env("MORVEX_TEST_FAIL_ALLOC", "");
+        throw;
+    }
+    set_env("MORVEX_TEST_FAIL_ALLOC", "");
+    return r;
+}
+
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The program checks its own file, which carries a hand-made array and no
+// record: status 7 unless a buffer cannot be had first.
+TEST(FileCheckAllocation, EachBufferHasItsOwnStatus) {
+    const struct {
+        std::string choice;
+        std::string line;
+    } cases[] = {
+        {"", "status 7: Invalid data block info\n"},
+        {kBlockBuffer, "status 1: No memory for buffer\n"},
+        {kSelfCheckBuffer, "status 3: No memory for file buffering\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        const RunResult r = run_failing({SELFCHECK_FAILING_ALLOC}, "", c.choice);
+        EXPECT_EQ(r.out, c.line + "user data (9 bytes): user data\n");
+        EXPECT_EQ(r.exit_code, 1);
+    }
+}
+
+const std::string kSig = "alloc_case_sig";
+constexpr size_t kOffset = 1000;
+constexpr size_t kSize = 4000;
+
+class DavodAllocation : public ::testing::Test {
+protected:
+    RunResult davod(const std::string &choice, const std::vector<std::string> &extra = {}) {
+        std::vector<std::string> argv = {DAVOD_FAILING_ALLOC, "prog", "/s=" + kSig, "/c=crc32"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return run_failing(argv, dir.path(), choice);
+    }
+    void put_target(uint16_t array_size, bool user_area) {
+        target_bytes = make_target(kSize, kOffset, kSig, array_size, user_area);
+        write_file(target, target_bytes);
+    }
+    // The stored check value, little-endian.
+    uint32_t stored_value() const {
+        const Bytes now = read_file(target);
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) {
+            v |= static_cast<uint32_t>(now[kOffset + i]) << (8 * i);
+        }
+        return v;
+    }
+
+    TempDir dir;
+    std::string target = dir.file("prog");
+    Bytes target_bytes;
+};
+
+// The copy works while nothing fails.
+TEST_F(DavodAllocation, BrandsWhileNothingFails) {
+    put_target(64, false);
+    const RunResult r = davod("");
+    EXPECT_TRUE(contains(r.out, "successfully updated")) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(stored_value(), 0U);
+}
+
+// A computing pass that fails for want of memory leaves no value to store:
+// davod warns, stores nothing (the record keeps check value 0) and fails,
+// with or without verification.
+TEST_F(DavodAllocation, NoCheckValueIsStoredWhenTheComputingPassHasNoBuffer) {
+    const struct {
+        std::string choice;
+        int status;
+    } cases[] = {
+        // The first block buffer is davod's check of its own file.
+        {kBlockBuffer + ":2", 1},
+        {kComputeBuffer, 3},
+    };
+    for (const auto &c : cases) {
+        for (const char *verify : {"", "/n"}) {
+            SCOPED_TRACE(c.choice + " " + verify);
+            put_target(64, false);
+            const RunResult r = davod(c.choice, {verify});
+            EXPECT_TRUE(contains(r.out, "Warning unexpected error in check value calculation(" +
+                                            std::to_string(c.status) + ") \n"))
+                << r.out;
+            EXPECT_FALSE(contains(r.out, "Updating Check Value")) << r.out;
+            EXPECT_FALSE(contains(r.out, "successfully updated")) << r.out;
+            EXPECT_TRUE(contains(r.out, "Exiting - operation not successful. \n")) << r.out;
+            EXPECT_EQ(r.exit_code, 253);
+            EXPECT_EQ(stored_value(), 0U);
+        }
+    }
+}
+
+TEST_F(DavodAllocation, VerifyingPassWithoutABufferFails) {
+    const struct {
+        std::string choice;
+        std::string lines;
+    } cases[] = {
+        {kBlockBuffer + ":3",
+         "Error 1 verifying check value \nStatus msg was \"No memory for "
+         "buffer\" \nExiting - operation not successful. \n"},
+        {kVerifyBuffer,
+         "Error 3 verifying check value \nStatus msg was \"No memory for file "
+         "buffering\" \nExiting - operation not successful. \n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        put_target(64, false);
+        const RunResult r = davod(c.choice);
+        EXPECT_TRUE(contains(r.out, "Verifying Check Value for file..\n" + c.lines)) << r.out;
+        EXPECT_EQ(r.exit_code, 253);
+    }
+}
+
+// No copy of the array, or no buffer for the user data: davod stops before
+// anything is written.
+TEST_F(DavodAllocation, NoMemoryForTheArrayOrTheUserDataLeavesTheTarget) {
+    put_target(300, false);
+    RunResult r = davod("300");
+    EXPECT_TRUE(contains(r.out,
+                         "Signature found at offset 1000.\n"
+                         "Error allocating 300 bytes of memory.\n"
+                         "Error, signature array fails validity check (-2)\n"
+                         "Exiting - operation not successful. \n"))
+        << r.out;
+    EXPECT_EQ(r.exit_code, 254);
+    EXPECT_EQ(read_file(target), target_bytes);
+
+    // 300 - 16 bytes of user space.
+    put_target(300, true);
+    r = davod("284", {"/us=user text"});
+    EXPECT_TRUE(contains(r.out, "Error: [Out of memory in add_user_data()] Exiting...\n")) << r.out;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(target), target_bytes);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Builds examples/meson against an installed prefix through pkg-config: the
+# branded program runs, a changed copy stops before its main with the
+# guard's line and exit code 3.  Skips (77) where meson is not installed.
+# usage: meson_example.sh EXAMPLE_DIR PREFIX WORK_DIR CC "CFLAGS" "LDFLAGS"
+set -eu
+example=$1 prefix=$2 work=$3 cc=$4 cflags=$5 ldflags=$6
+command -v meson >/dev/null && command -v pkg-config >/dev/null ||
+  { echo "meson or pkg-config missing"; exit 77; }
+[ -x "$prefix/bin/davod" ] || { echo "tools not installed"; exit 77; }
+pcdir=$(dirname "$(find "$prefix" -name morvex.pc | head -n 1)")
+rm -rf "$work"
+mkdir -p "$work"
+PKG_CONFIG_PATH="$pcdir" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags" \
+  meson setup "$work/build" "$example"
+meson compile -C "$work/build"
+out=$(timeout 120 "$work/build/app-protected" 2>&1)
+[ "$out" = "app: main ran" ] || { echo "got: $out"; exit 1; }
+cp "$work/build/app-protected" "$work/changed"
+size=$(wc -c <"$work/changed")
+printf '\377' | dd of="$work/changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+cmp -s "$work/build/app-protected" "$work/changed" &&
+  printf '\376' | dd of="$work/changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+rc=0
+out=$(timeout 120 "$work/changed" 2>&1) || rc=$?
+[ "$rc" = 3 ] && [ "$out" = "$work/changed: self-check failed: Check Value error" ] ||
+  { echo "changed copy: exit code $rc, output: $out"; exit 1; }
+echo "changed copy: $out"
