@@ -8,6 +8,13 @@
 //   - calc_crc_file with stream buffer 8000 and each block check function
 //     (with --paths, also with each slower code path forced), and with a
 //     block function that does nothing, for the file check's own cost;
+//   - the memory limit: the whole file mapped (mmap with MAP_POPULATE) and
+//     crc32 over it in 1 MiB calls, then unmapped;
+//   - a protected program of the same size checking itself: a copy of this
+//     program, padded to the size and branded for crc32, started with
+//     --self-check (it calls morvex() on its own file and exits), start to
+//     exit; with its peak resident memory against the same program started
+//     with --empty (which exits at once), also timed;
 //   - with --davod PATH, the brander branding a copy of the file end to end
 //     (signature search, computing pass, verifying pass), with each function;
 //     skipped, with a note, when there is no program at PATH.
@@ -16,7 +23,9 @@
 //
 //   file_check_bench [--size MIB] [--rounds N] [--dir DIR] [--paths] [--davod PATH]
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +44,8 @@
 
 extern "C" {
 int blk_user_data_size = 0;
-unsigned char sig_array[BLK_RECORD_SIZE] = {0};
+// Found by its text in the copy that checks itself, where the record goes.
+unsigned char sig_array[32] = "file_check_bench self-check arr";
 unsigned long (*blkfunc)(char *, int, unsigned long) = chksum32;
 }
 
@@ -129,6 +139,99 @@ bool read_only(const std::string &path) {
     return ok && total > 0;
 }
 
+// The memory limit: the file mapped and crc32 over it, nothing else.
+bool mapped_crc32(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0) {
+        return false;
+    }
+    const auto n = static_cast<size_t>(st.st_size);
+    void *map = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) {
+        return false;
+    }
+    char *p = static_cast<char *>(map);
+    unsigned long value = 0xFFFFFFFFUL;
+    for (size_t done = 0; done < n; done += 1 << 20) {
+        value = crc32(p + done, static_cast<int>(std::min<size_t>(n - done, 1 << 20)), value);
+    }
+    munmap(map, n);
+    return value != 0;
+}
+
+// Starts program with one argument; returns its exit code (-1 on a signal)
+// and its peak resident memory in KiB.
+int run_child(const std::string &program, const char *arg, long *max_rss_kib) {
+    const pid_t pid = fork();
+    if (pid < 0) {
+        return -1;
+    }
+    if (pid == 0) {
+        execl(program.c_str(), program.c_str(), arg, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    *max_rss_kib = usage.ru_maxrss;
+    return WEXITSTATUS(status);
+}
+
+// Makes program, size bytes: this program, padded, its array branded for
+// crc32 so that it checks clean.  False where that cannot be done.
+bool make_protected_copy(const char *self, const std::string &program, long size) {
+    FILE *in = fopen(self, "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    size_t n = 0;
+    while ((n = fread(chunk, 1, sizeof chunk, in)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    fclose(in);
+    const auto found = std::search(bytes.begin(), bytes.end(), sig_array, sig_array + 31);
+    if (found == bytes.end() || static_cast<long>(bytes.size()) + 4096 > size) {
+        return false;
+    }
+    const auto offset = static_cast<int32_t>(found - bytes.begin());
+    // Padding after the program's own bytes: never loaded, always checked.
+    uint64_t x = 0x2545F4914F6CDD1DULL;
+    while (static_cast<long>(bytes.size()) < size) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        bytes.push_back(static_cast<unsigned char>(x >> 24));
+    }
+    struct novblk rec = {0, static_cast<uint32_t>(size - 1), offset, 0, 0};
+    blk_record_encode(&rec, bytes.data() + offset);
+    FILE *out = fopen(program.c_str(), "wb");
+    const bool written = out != nullptr &&
+                         fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
+                         fclose(out) == 0;
+    if (!written || chmod(program.c_str(), 0700) != 0) {
+        return false;
+    }
+    blkfunc = crc32;
+    unsigned char record[BLK_RECORD_SIZE];
+    if (calc_crc_file(program.c_str(), offset, 8000, &rec.crc, record) != -1) {
+        return false;
+    }
+    blk_record_encode(&rec, record);
+    const int fd = open(program.c_str(), O_WRONLY);
+    const bool branded = fd >= 0 && pwrite(fd, record, 4, offset) == 4;
+    if (fd >= 0) {
+        close(fd);
+    }
+    long rss = 0;
+    return branded && run_child(program, "--self-check", &rss) == 0;
+}
+
 // A block function that reads nothing: what the file check costs without one.
 unsigned long no_check(char *, int, unsigned long value) { return value; }
 
@@ -215,6 +318,13 @@ int parse(int argc, char **argv, Settings &s) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--self-check") == 0) {
+        blkfunc = crc32;
+        return morvex(blk_self_path(argv[0]), kStreamBuffer) == 0 ? 0 : 1;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--empty") == 0) {
+        return 0;
+    }
     Settings settings;
     if (const int rc = parse(argc, argv, settings)) {
         return rc;
@@ -265,8 +375,23 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    const std::string program = dir + "/selfcheck.bin";
+    const bool have_program = make_protected_copy(blk_self_path(argv[0]), program, size);
+    if (!have_program) {
+        std::fprintf(stderr, "cannot make a protected copy of this program: no self-check row\n");
+    }
+
     std::vector<Variant> variants;
     add_variant(variants, "read-only", [&] { return read_only(path); });
+    add_variant(variants, "memory limit: mapped, crc32", [&path] { return mapped_crc32(path); });
+    long check_rss = 0;
+    long empty_rss = 0;
+    if (have_program) {
+        add_variant(variants, "protected program checks itself",
+                    [&] { return run_child(program, "--self-check", &check_rss) == 0; });
+        add_variant(variants, "the same program, no check",
+                    [&] { return run_child(program, "--empty", &empty_rss) == 0; });
+    }
     add_variant(variants, "calc_crc_file no-op function",
                 [&path] { return file_check(path, no_check); });
     for (const auto &f : morvex_bench::kBlockFunctions) {
@@ -304,6 +429,9 @@ int main(int argc, char **argv) {
     }
 
     read_only(path);  // into the page cache
+    if (have_program) {
+        read_only(program);
+    }
     if (!settings.davod.empty()) {
         read_only(davod_path);
     }
@@ -346,7 +474,14 @@ int main(int argc, char **argv) {
                     static_cast<double>(size) / t / 1e9, range(v.ratios).c_str(),
                     range(v.cpu_ratios).c_str());
     }
+    if (have_program) {
+        std::printf(
+            "peak resident memory of the self-check: %ld KiB above the same program "
+            "exiting at once (%ld KiB)\n",
+            check_rss - empty_rss, empty_rss);
+    }
     unlink(path.c_str());
+    unlink(program.c_str());
     unlink(davod_path.c_str());
     rmdir(dir.c_str());
     return 0;

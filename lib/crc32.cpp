@@ -10,13 +10,14 @@
 // - AArch64 with the CRC32 instructions, which use this polynomial
 //   (arm/crc32_impl.h);
 // - elsewhere slicing-by-8, eight table look-ups per 8 bytes.
-// The file check hands in blocks of 0 to 514 bytes, mostly 512.  On 512-byte
-// blocks the one-byte-at-a-time loop takes about 6 cycles a byte, slicing-by-8
-// about 1.1, 128-bit folding about 0.12 and 256-bit folding about 0.06; next
-// to the file check's reads the whole check then takes about 3.2, 1.15 and
-// 1.05 to 1.1 times a plain read.  Folding 512-bit registers is faster alone
-// but far slower there (its 64-byte loads straddle the 32-byte stores with
-// which fread fills the block), so it is not used.  Figures: bench/.
+// The file check hands in runs of many 512-byte blocks from a large read or a
+// mapping (span_check.h), and single blocks of 0 to 514 bytes at the ends.  On
+// 512-byte blocks the one-byte-at-a-time loop takes about 6 cycles a byte,
+// slicing-by-8 about 1.1, 128-bit folding about 0.12 and 256-bit folding about
+// 0.06.  Folding 512-bit registers was faster alone but far slower when the
+// check still went block by block through fread (its 64-byte loads straddled
+// the 32-byte stores that filled the block), so it is not used; over long
+// runs the check is bound by memory, not by this code.  Figures: bench/.
 #include <stddef.h>
 
 #include <atomic>

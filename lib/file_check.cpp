@@ -3,12 +3,15 @@
 //
 // The file is consumed strictly in sequence, cut into blocks as
 // record_layout.h describes; stored check values depend on exactly this
-// cutting, so it must not change.
+// cutting, so it must not change.  For the library's own block check
+// functions the same value is computed over long runs of blocks instead
+// (span_check.h).
 #include <stdlib.h>
 #include <string.h>
 
 #include "morvex.h"
 #include "record_layout.h"
+#include "span_check.h"
 
 namespace {
 
@@ -50,8 +53,10 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
     return static_cast<int32_t>(f_size);
 }
 
-extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
-                             unsigned char *nov1) {
+namespace {
+
+int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+               unsigned char *nov1, BlkWindowPolicy windows) {
     uint32_t crc = 0xFFFFFFFFU;
     int status = BLK_OK;
     unsigned char *inovbuf = nullptr;
@@ -118,6 +123,14 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
         }
         const int first_pt = static_cast<int>(blk_layout::first_block_length(idxbegin));
 
+        int span_status = BLK_OK;
+        if (blk_check_in_spans(f, BlkBlockLayout{fsiz, first_pt, idxbegin}, blkfunc, windows, &crc,
+                               &span_status)) {
+            status = span_status != BLK_OK ? span_status
+                                           : (crc != crc_tgt ? BLK_ERR_CHECK_VALUE : BLK_OK);
+            break;
+        }
+
         if (!read_exact(inovbuf, static_cast<size_t>(first_pt), f)) {
             status = BLK_ERR_READ_FIRST;
             break;
@@ -171,8 +184,17 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
     return status;
 }
 
+}  // namespace
+
+extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                             unsigned char *nov1) {
+    return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kReadOnly);
+}
+
 extern "C" int morvex(const char *filename, uint16_t bufsize) {
     const int32_t offset = blk_layout::record_offset_field(sig_array);
     uint32_t crc = 0;
-    return calc_crc_file(filename, offset, bufsize, &crc, sig_array);
+    // The running program's own file may be mapped (span_check.cpp says why).
+    return check_file(filename, offset, bufsize, &crc, sig_array,
+                      BlkWindowPolicy::kMapRunningImage);
 }

@@ -12,7 +12,9 @@ mkdir -p "$work"
 # shellcheck disable=SC2086
 $cc $cflags -std=c99 -I"$inc" "$src" "$lib" ${LDFLAGS:-} -o "$program"
 $run "$program" >/dev/null
-symbols=$("$nm" "$program")
+# Defined symbols only: the library refers weakly to every block function,
+# which links none of them.
+symbols=$("$nm" --defined-only "$program")
 for s in "$@"; do
   if printf '%s\n' "$symbols" | grep -q " $s\$"; then
     echo "linked in although unused: $s"

@@ -1,0 +1,45 @@
+// File windows on POSIX systems: pread() and mmap().
+#include <sys/mman.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "file_window.h"
+
+long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
+    const int fd = fileno(f);
+    size_t done = 0;
+    while (done < len) {
+        const ssize_t n = pread(fd, static_cast<char *>(buf) + done, len - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<long>(done);
+}
+
+bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
+    int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+    // One call sets up every page of the window instead of a fault per page.
+    flags |= MAP_POPULATE;
+#endif
+    void *p = mmap(nullptr, len, PROT_READ, flags, fileno(f), static_cast<off_t>(offset));
+    if (p == MAP_FAILED) {
+        return false;
+    }
+    map->base = static_cast<const unsigned char *>(p);
+    map->length = len;
+    return true;
+}
+
+void blk_host_unmap(BlkHostMap *map) {
+    if (map->base != nullptr) {
+        (void)munmap(const_cast<unsigned char *>(map->base), map->length);
+    }
+    *map = BlkHostMap{};
+}

@@ -1,0 +1,217 @@
+// The file check's fast path: the full blocks in long runs, from large reads
+// or, for the running program's own file, from a mapping (see span_check.h).
+//
+// Where a mapping is safe.  A mapped file that another process shortens
+// raises a signal at the next access past its new end, and the library never
+// installs a signal handler nor touches one the program installed.  So the
+// library maps only the running program's own executable file: the loader
+// already maps it, so a second mapping brings no failure the program did not
+// already have, and Linux and Windows refuse to shorten or rewrite a running
+// program's file at all.  Every other file is read, in windows, with large
+// reads: a file that shrinks under them gives a short read and the block
+// loop's status.
+//
+// Memory: at most one window is held at a time (256 KiB of buffer, or 4 MiB
+// mapped and released before the next), whatever the file's length, which
+// also keeps the address space used small on 32-bit hosts.
+#include "span_check.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "file_window.h"
+#include "record_layout.h"
+
+namespace {
+
+constexpr int32_t kBlock = blk_layout::kBlockSize;
+constexpr int32_t kZeroLen = blk_layout::kZeroedBytes;
+// A window of a large read: several blocks per call, still in the CPU's cache
+// when the block check function reads it.
+constexpr size_t kReadWindow = size_t{256} * 1024;
+// A mapped window.
+constexpr int32_t kMapWindow = 4 * 1024 * 1024;
+// Where not even the read window can be allocated, reads go through a small
+// buffer of the call's own: slower, never a different status.
+constexpr size_t kSmallWindow = 4096;
+
+// Hands out consecutive parts of the file: from a mapping where the policy
+// allows one and the system gives it, else from large reads.
+class WindowSource {
+public:
+    WindowSource(FILE *f, int32_t fsiz, BlkWindowPolicy policy)
+        : f_(f),
+          fsiz_(fsiz),
+          mapping_(policy == BlkWindowPolicy::kMapRunningImage && blk_host_is_running_image(f)) {}
+    ~WindowSource() {
+        blk_host_unmap(&map_);
+        free(buffer_);
+    }
+    WindowSource(const WindowSource &) = delete;
+    WindowSource &operator=(const WindowSource &) = delete;
+
+    // The longest part get() hands out in one piece, whole blocks.
+    int32_t max_chunk() {
+        if (mapping_) {
+            return kMapWindow - kBlkMapAlign;
+        }
+        return static_cast<int32_t>(read_buffer_size() / kBlock * kBlock);
+    }
+
+    // Up to *want bytes from pos (at most max_chunk(), or 514); lowers *want
+    // where it can hand out fewer at once (a mapping that failed, from then
+    // on read).  *got receives how many of them the file holds: fewer only
+    // at its end or on an error.
+    const unsigned char *get(int32_t pos, int32_t *want, int32_t *got) {
+        if (mapping_) {
+            const unsigned char *p = get_mapped(pos, *want, got);
+            if (p != nullptr) {
+                return p;
+            }
+            mapping_ = false;  // no mapping to be had: read from here on
+            blk_host_unmap(&map_);
+        }
+        unsigned char *buffer = read_buffer();
+        const int32_t room = static_cast<int32_t>(read_buffer_size());
+        *want = *want < room ? *want : room;
+        const long n = blk_host_read_at(f_, pos, buffer, static_cast<size_t>(*want));
+        *got = n < 0 ? 0 : static_cast<int32_t>(n);
+        return buffer;
+    }
+
+private:
+    const unsigned char *get_mapped(int32_t pos, int32_t want, int32_t *got) {
+        // Only the length measured at the start is mapped: a file that has
+        // grown since is checked up to that length, as the block loop does.
+        const int32_t have = pos < fsiz_ ? fsiz_ - pos : 0;
+        *got = want < have ? want : have;
+        if (*got == 0) {
+            return map_.base;  // nothing to read, nothing to map
+        }
+        const int32_t end = pos + *got;
+        if (map_.base == nullptr || pos < map_start_ ||
+            end > map_start_ + static_cast<int32_t>(map_.length)) {
+            blk_host_unmap(&map_);
+            map_start_ = pos / kBlkMapAlign * kBlkMapAlign;
+            const int32_t left = fsiz_ - map_start_;
+            const int32_t len = left < kMapWindow ? left : kMapWindow;
+            if (!blk_host_map(f_, map_start_, static_cast<size_t>(len), &map_)) {
+                return nullptr;
+            }
+        }
+        return map_.base + (pos - map_start_);
+    }
+
+    size_t read_buffer_size() {
+        (void)read_buffer();
+        return buffer_ != nullptr ? kReadWindow : kSmallWindow;
+    }
+
+    unsigned char *read_buffer() {
+        if (buffer_ == nullptr && !tried_alloc_) {
+            tried_alloc_ = true;
+            buffer_ = static_cast<unsigned char *>(malloc(kReadWindow));
+        }
+        return buffer_ != nullptr ? buffer_ : small_;
+    }
+
+    FILE *f_;
+    int32_t fsiz_;
+    bool mapping_;
+    BlkHostMap map_;
+    int32_t map_start_ = 0;
+    unsigned char *buffer_ = nullptr;
+    bool tried_alloc_ = false;
+    unsigned char small_[kSmallWindow] = {};
+};
+
+uint32_t call(blk_check_fn fn, const unsigned char *p, int32_t n, uint32_t value) {
+    if (n <= 0) {
+        return value;  // what each of the three returns for no bytes
+    }
+    // The three functions only read their buffer.
+    return static_cast<uint32_t>(
+        fn(reinterpret_cast<char *>(const_cast<unsigned char *>(p)), static_cast<int>(n), value));
+}
+
+// Whole blocks p[0 .. len) from file offset pos, with the record's bytes read
+// as zero when its block (at rec_block, -1 for none) is among them.
+uint32_t feed_blocks(blk_check_fn fn, const unsigned char *p, int32_t pos, int32_t len,
+                     int32_t rec_block, int32_t idxbegin, uint32_t value) {
+    if (rec_block < pos || rec_block >= pos + len) {
+        return call(fn, p, len, value);
+    }
+    const int32_t before = rec_block - pos;
+    value = call(fn, p, before, value);
+    unsigned char block[kBlock];
+    memcpy(block, p + before, kBlock);
+    const int32_t zerobegin = idxbegin - rec_block;
+    const int32_t zeros = kBlock - zerobegin < kZeroLen ? kBlock - zerobegin : kZeroLen;
+    memset(block + zerobegin, 0, static_cast<size_t>(zeros));
+    value = call(fn, block, kBlock, value);
+    return call(fn, p + before + kBlock, len - before - kBlock, value);
+}
+
+}  // namespace
+
+bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
+                        BlkWindowPolicy policy, uint32_t *crc, int *status) {
+    if (!blk_is_builtin_function(fn)) {
+        return false;
+    }
+    const int32_t fsiz = layout.fsiz;
+    const int32_t first_pt = layout.first_pt;
+    // The full blocks: while sofar < fsiz - 512, one more.
+    int32_t full_end = first_pt;
+    if (first_pt < fsiz - kBlock) {
+        full_end += (fsiz - kBlock - first_pt + kBlock - 1) / kBlock * kBlock;
+    }
+    // The full block that holds the record's start, where its bytes are zeroed.
+    int32_t rec_block = -1;
+    if (layout.idxbegin >= first_pt && layout.idxbegin < full_end) {
+        rec_block = first_pt + (layout.idxbegin - first_pt) / kBlock * kBlock;
+    }
+
+    WindowSource source(f, fsiz, policy);
+    uint32_t value = *crc;
+    *status = BLK_OK;
+    int32_t got = 0;
+    int32_t want = first_pt;
+    const unsigned char *p = source.get(0, &want, &got);
+    if (got < first_pt) {
+        *status = BLK_ERR_READ_FIRST;
+        return true;
+    }
+    value = call(fn, p, first_pt, value);
+
+    int32_t pos = first_pt;
+    while (pos < full_end) {
+        const int32_t left = full_end - pos;
+        const int32_t chunk = source.max_chunk();
+        want = left < chunk ? left : chunk;
+        p = source.get(pos, &want, &got);
+        const int32_t whole = got / kBlock * kBlock;
+        value = feed_blocks(fn, p, pos, whole, rec_block, layout.idxbegin, value);
+        pos += whole;
+        if (got < want) {
+            *crc = value;
+            *status = BLK_ERR_READ_BLOCK;
+            return true;
+        }
+    }
+
+    const int32_t rdlen = fsiz - full_end;
+    if (rdlen < 1 || rdlen > kBlock) {
+        *status = BLK_ERR_READ_LAST;
+    } else {
+        want = rdlen;
+        p = source.get(full_end, &want, &got);
+        if (got < rdlen) {
+            *status = BLK_ERR_READ_LAST;
+        } else {
+            value = call(fn, p, rdlen, value);
+        }
+    }
+    *crc = value;
+    return true;
+}
