@@ -4,8 +4,8 @@
 # tools and the protected programs, end to end) through MORVEX_RUN_WRAPPER;
 # compilers and shells that tests start run as they are.  Any invalid
 # access, use of an undefined value or lost block fails the test that ran it.
-# Blocks still reachable at exit are allowed: the brander keeps its copy of
-# the array and its user-data buffer until it ends, by design.
+# Blocks still reachable at exit are allowed for the programs the tests
+# start; the brander itself must hold nothing at exit.
 #   scripts/memcheck.sh [CTEST_REGEX]
 # By default every test but the property tests over many programs, whose runs
 # take too long under valgrind; the fault and end-to-end tests cover the same
@@ -20,10 +20,9 @@ cmake --build build -j 2 >/dev/null
 valgrind=(valgrind -q --soname-synonyms=somalloc=nouserintercepts --error-exitcode=97 --leak-check=full
   --show-leak-kinds=definite,indirect,possible
   --errors-for-leak-kinds=definite,indirect,possible)
-echo "memcheck: what the brander keeps until it ends"
-# A branding with user data leaves exactly two blocks: the copy of the array
-# (check_sig_array) and the user data (add_user_data); nothing else is held
-# at exit.
+echo "memcheck: the brander holds nothing at exit"
+# A branding with user data: the run's state, the copy of the array and the
+# user data included, is gone when davod ends.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp build/tests/davod/davod_target_crc32_40 "$work/prog"
@@ -33,14 +32,9 @@ cp build/tests/davod/davod_target_crc32_40 "$work/prog"
   echo "memcheck: the branding failed"
   exit 1
 }
-kept=$(grep -c 'are still reachable in loss record' "$work/vg.log" || true)
-owned=$(awk '/are still reachable in loss record/ {r = 1; next}
-             r && /(check_sig_array|add_user_data)/ {n++; r = 0}
-             /^==[0-9]+== *$/ {r = 0}
-             END {print n + 0}' "$work/vg.log")
-if [ "$kept" != 2 ] || [ "$owned" != 2 ] || grep -qE 'definitely|indirectly|possibly' "$work/vg.log"; then
+if grep -qE 'still reachable|definitely|indirectly|possibly' "$work/vg.log"; then
   cat "$work/vg.log"
-  echo "memcheck: the brander holds other blocks at exit than its array copy and user data"
+  echo "memcheck: the brander holds blocks at exit"
   exit 1
 fi
 echo "memcheck: library test program"
