@@ -27,18 +27,6 @@ constexpr int32_t kBlock = 512;
 constexpr int32_t kReadWindow = 256 * 1024;
 constexpr int32_t kMapWindow = 4 * 1024 * 1024;
 
-blk_check_fn library_function(Fn fn) {
-    switch (fn) {
-        case Fn::crc32:
-            return crc32;
-        case Fn::chksum8:
-            return chksum8;
-        case Fn::chksum32:
-            return chksum32;
-    }
-    return nullptr;
-}
-
 // The same functions as a program's own: the file check cannot tell them
 // from any other, so it hands them the file block by block.
 unsigned long own_crc32(char *b, int n, unsigned long v) { return crc32(b, n, v); }
@@ -176,7 +164,7 @@ TEST_P(SpanCheck, CalcCrcFileGivesWhatTheBlockLoopGives) {
             uint32_t value = 0;
             blkfunc = own_function(fn);
             const int own_status = calc_crc_file(path.c_str(), idx, 8000, &own_value, own_record);
-            blkfunc = library_function(fn);
+            blkfunc = library_fn(fn);
             EXPECT_EQ(calc_crc_file(path.c_str(), idx, 8000, &value, record), own_status);
             EXPECT_EQ(value, own_value);
             EXPECT_EQ(value, ref_file_value(fn, bytes, static_cast<uint32_t>(idx)));
@@ -204,8 +192,8 @@ TEST_P(SpanCheck, AFileShorterThanMeasuredEndsWithTheBlockLoopsStatus) {
         const Bytes file = read_file(path);
         for (Fn fn : kAllFns) {
             SCOPED_TRACE(std::string(fn_name(fn)) + " holding " + std::to_string(held));
-            const Outcome expected = block_loop(library_function(fn), file, l);
-            const Outcome got = in_spans(path, l, library_function(fn), BlkWindowPolicy::kReadOnly);
+            const Outcome expected = block_loop(library_fn(fn), file, l);
+            const Outcome got = in_spans(path, l, library_fn(fn), BlkWindowPolicy::kReadOnly);
             EXPECT_EQ(got.status, expected.status);
             EXPECT_EQ(got.value, expected.value);
         }
@@ -240,9 +228,9 @@ TEST(SpanCheckOwnFile, MappedRunsGiveWhatTheBlockLoopGives) {
         const BlkBlockLayout l = layout_of(fsiz, idx);
         for (Fn fn : kAllFns) {
             SCOPED_TRACE(std::string(fn_name(fn)) + " record " + std::to_string(idx));
-            const Outcome expected = block_loop(library_function(fn), file, l);
+            const Outcome expected = block_loop(library_fn(fn), file, l);
             const Outcome got =
-                in_spans(self, l, library_function(fn), BlkWindowPolicy::kMapRunningImage);
+                in_spans(self, l, library_fn(fn), BlkWindowPolicy::kMapRunningImage);
             EXPECT_EQ(got.status, expected.status);
             EXPECT_EQ(got.value, expected.value);
         }
