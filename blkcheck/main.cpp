@@ -8,6 +8,7 @@
 #include "blkcheck/settings.h"
 #include "blkcheck/verify.h"
 #include "common/self_check.h"
+#include "mapping_guard.h"
 #include "morvex.h"
 // Defines the signature array of blkcheck itself; after morvex.h, in this
 // file only.
@@ -20,6 +21,9 @@ int main(int argc, char **argv) {
     if (parsed != blkcheck::kGoOn) {
         return parsed;
     }
+    // The file is read through mappings where a file shortened under them
+    // can be survived; elsewhere it is read.
+    (void)mapping_guard::install();
     const int verdict = blkcheck::check_file(settings);
     return morvex_common::after_self_check(self, verdict);
 }

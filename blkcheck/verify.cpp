@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 
+#include "common/tool_file_check.h"
 #include "dos_names.h"
 #include "morvex.h"
 
@@ -28,8 +29,8 @@ Outcome judge(const std::string &host_name, const RecordWindows &windows,
             blkfunc = f.fn;
             uint32_t value = 0;
             unsigned char record[BLK_RECORD_SIZE];
-            const int status =
-                calc_crc_file(host_name.c_str(), offset, kCheckBuffer, &value, record);
+            const int status = morvex_common::tool_file_check(host_name.c_str(), offset,
+                                                              kCheckBuffer, &value, record);
             if (status == 0) {
                 return {kUnchanged, &f, offset, 0};
             }

@@ -12,6 +12,7 @@
 #include "davod/signature_search.h"
 #include "file_lock.h"
 #include "host_clock.h"
+#include "mapping_guard.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
 
@@ -70,6 +71,9 @@ int davod_main(int argc, char **argv) {
 
     const int self =
         morvex_common::check_self(argc, argv, "*** Warning, corrupted file (", ").***\n\a");
+    // The target is read through mappings where a file shortened under them
+    // can be survived; elsewhere it is read.
+    (void)mapping_guard::install();
     if (argc < 2) {
         do_help();
         return 1;

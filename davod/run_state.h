@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tool_file_check.h"
 #include "morvex.h"
 
 // Sizes of the character fields, terminator included.
@@ -22,8 +23,9 @@ constexpr int kUserFileSize = 80;
 // Shortest signature accepted.
 constexpr int kMinSigLen = 8;
 
-// The file check of both branding passes: the library's calc_crc_file.
-// Tests put another function here to reach the paths of a failing pass.
+// The file check of both branding passes: the tools' calc_crc_file, through
+// mappings under the mapping guard where davod installed it.  Tests put
+// another function here to reach the paths of a failing pass.
 using file_check_fn = int (*)(const char *, int32_t, uint16_t, uint32_t *, unsigned char *);
 
 struct RunState {
@@ -55,7 +57,7 @@ struct RunState {
 
     struct novblk davod_rec = {};  // the record written into the target
 
-    file_check_fn file_check = calc_crc_file;
+    file_check_fn file_check = morvex_common::tool_file_check;
 };
 
 // The defaults of a run: the signature "chk_" "signature" (assembled here so

@@ -24,8 +24,10 @@ struct BlkHostMap {
     void *handle = nullptr;  // what else the host needs to release the view
 };
 
-// Maps len bytes from offset (a multiple of kBlkMapAlign) of f's file, all of
-// them inside the file.  False, with nothing mapped, where it cannot.
+// Maps len bytes from offset (a multiple of kBlkMapAlign) of f's file.  False,
+// with nothing mapped, where it cannot, and where f is not a regular file
+// that holds all of them now: a pipe or a device is read, and so is a file
+// that has already become shorter than the caller measured.
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map);
 void blk_host_unmap(BlkHostMap *map);
 

@@ -1,5 +1,6 @@
 // File windows on POSIX systems: pread() and mmap().
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -23,6 +24,11 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
 }
 
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < static_cast<off_t>(offset) + static_cast<off_t>(len)) {
+        return false;
+    }
     int flags = MAP_PRIVATE;
 #ifdef MAP_POPULATE
     // One call sets up every page of the window instead of a fault per page.

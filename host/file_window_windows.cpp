@@ -40,7 +40,10 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
 
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
     const HANDLE h = handle_of(f);
-    if (h == INVALID_HANDLE_VALUE) {
+    LARGE_INTEGER size{};
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(h, &size) ||
+        size.QuadPart < static_cast<LONGLONG>(offset) + static_cast<LONGLONG>(len)) {
         return false;
     }
     const HANDLE section = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "mapped_file_check.h"
 #include "morvex.h"
 #include "record_layout.h"
 #include "span_check.h"
@@ -189,6 +190,11 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
 extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                              unsigned char *nov1) {
     return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kReadOnly);
+}
+
+int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize,
+                             uint32_t *crcp, unsigned char *nov1) {
+    return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kMapAny);
 }
 
 extern "C" int morvex(const char *filename, uint16_t bufsize) {

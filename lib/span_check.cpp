@@ -4,12 +4,15 @@
 // Where a mapping is safe.  A mapped file that another process shortens
 // raises a signal at the next access past its new end, and the library never
 // installs a signal handler nor touches one the program installed.  So the
-// library maps only the running program's own executable file: the loader
-// already maps it, so a second mapping brings no failure the program did not
-// already have, and Linux and Windows refuse to shorten or rewrite a running
-// program's file at all.  Every other file is read, in windows, with large
-// reads: a file that shrinks under them gives a short read and the block
-// loop's status.
+// library maps on its own only the running program's own executable file:
+// the loader already maps it, so a second mapping brings no failure the
+// program did not already have, and Linux and Windows refuse to shorten or
+// rewrite a running program's file at all.  Every other file is read, in
+// windows, with large reads: a file that shrinks under them gives a short
+// read and the block loop's status.  A program that handles that signal
+// itself (the tools do, see host/mapping_guard.h) may ask for mappings of any
+// file (kMapAny).  A file already shorter than measured when a window is due
+// is read, not mapped, so that it gives the block loop's status.
 //
 // Memory: at most one window is held at a time (256 KiB of buffer, or 4 MiB
 // mapped and released before the next), whatever the file's length, which
@@ -20,6 +23,7 @@
 #include <string.h>
 
 #include "file_window.h"
+#include "mapped_windows.h"
 #include "record_layout.h"
 
 namespace {
@@ -29,8 +33,6 @@ constexpr int32_t kZeroLen = blk_layout::kZeroedBytes;
 // A window of a large read: several blocks per call, still in the CPU's cache
 // when the block check function reads it.
 constexpr size_t kReadWindow = size_t{256} * 1024;
-// A mapped window.
-constexpr int32_t kMapWindow = 4 * 1024 * 1024;
 // Where not even the read window can be allocated, reads go through a small
 // buffer of the call's own: slower, never a different status.
 constexpr size_t kSmallWindow = 4096;
@@ -40,20 +42,15 @@ constexpr size_t kSmallWindow = 4096;
 class WindowSource {
 public:
     WindowSource(FILE *f, int32_t fsiz, BlkWindowPolicy policy)
-        : f_(f),
-          fsiz_(fsiz),
-          mapping_(policy == BlkWindowPolicy::kMapRunningImage && blk_host_is_running_image(f)) {}
-    ~WindowSource() {
-        blk_host_unmap(&map_);
-        free(buffer_);
-    }
+        : f_(f), fsiz_(fsiz), mapping_(may_map(f, policy)), windows_(f, fsiz) {}
+    ~WindowSource() { free(buffer_); }
     WindowSource(const WindowSource &) = delete;
     WindowSource &operator=(const WindowSource &) = delete;
 
     // The longest part get() hands out in one piece, whole blocks.
     int32_t max_chunk() {
         if (mapping_) {
-            return kMapWindow - kBlkMapAlign;
+            return BlkMappedWindows::kMaxRun;
         }
         return static_cast<int32_t>(read_buffer_size() / kBlock * kBlock);
     }
@@ -69,7 +66,6 @@ public:
                 return p;
             }
             mapping_ = false;  // no mapping to be had: read from here on
-            blk_host_unmap(&map_);
         }
         unsigned char *buffer = read_buffer();
         const int32_t room = static_cast<int32_t>(read_buffer_size());
@@ -80,26 +76,24 @@ public:
     }
 
 private:
+    static bool may_map(FILE *f, BlkWindowPolicy policy) {
+        switch (policy) {
+            case BlkWindowPolicy::kMapAny:
+                return true;
+            case BlkWindowPolicy::kMapRunningImage:
+                return blk_host_is_running_image(f);
+            case BlkWindowPolicy::kReadOnly:
+                break;
+        }
+        return false;
+    }
+
     const unsigned char *get_mapped(int32_t pos, int32_t want, int32_t *got) {
         // Only the length measured at the start is mapped: a file that has
         // grown since is checked up to that length, as the block loop does.
         const int32_t have = pos < fsiz_ ? fsiz_ - pos : 0;
         *got = want < have ? want : have;
-        if (*got == 0) {
-            return map_.base;  // nothing to read, nothing to map
-        }
-        const int32_t end = pos + *got;
-        if (map_.base == nullptr || pos < map_start_ ||
-            end > map_start_ + static_cast<int32_t>(map_.length)) {
-            blk_host_unmap(&map_);
-            map_start_ = pos / kBlkMapAlign * kBlkMapAlign;
-            const int32_t left = fsiz_ - map_start_;
-            const int32_t len = left < kMapWindow ? left : kMapWindow;
-            if (!blk_host_map(f_, map_start_, static_cast<size_t>(len), &map_)) {
-                return nullptr;
-            }
-        }
-        return map_.base + (pos - map_start_);
+        return windows_.get(pos, *got);
     }
 
     size_t read_buffer_size() {
@@ -118,8 +112,7 @@ private:
     FILE *f_;
     int32_t fsiz_;
     bool mapping_;
-    BlkHostMap map_;
-    int32_t map_start_ = 0;
+    BlkMappedWindows windows_;
     unsigned char *buffer_ = nullptr;
     bool tried_alloc_ = false;
     unsigned char small_[kSmallWindow] = {};

@@ -32,8 +32,9 @@ bool blk_is_builtin_function(blk_check_fn fn);
 
 // Where the file check may map the file instead of reading it.
 enum class BlkWindowPolicy {
-    kReadOnly,        // large reads only
-    kMapRunningImage  // a mapping when f is the running program's own file
+    kReadOnly,         // large reads only
+    kMapRunningImage,  // a mapping when f is the running program's own file
+    kMapAny            // a mapping of any file: the caller makes it safe
 };
 
 // Computes the check value of f's file as the block loop would, from *crc,

@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include "prefetch.h"
+
 namespace {
 
 __attribute__((target("sse2"))) inline uint32_t chksum32_x86_hsum(__m128i v) {
@@ -48,6 +50,7 @@ __attribute__((target("avx2"))) unsigned long chksum32_x86_avx2(char *buf, int c
     __m256i a0 = _mm256_setzero_si256();
     __m256i a1 = _mm256_setzero_si256();
     for (; n >= 64; n -= 64, p += 64) {
+        prefetch_ahead(p);
         a0 = _mm256_add_epi32(a0, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
         a1 = _mm256_add_epi32(a1, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)));
     }

@@ -10,6 +10,8 @@
 
 #include <immintrin.h>
 
+#include "prefetch.h"
+
 namespace {
 
 __attribute__((target("sse2"))) unsigned long chksum8_x86_sse2(char *buf, int count,
@@ -57,6 +59,7 @@ __attribute__((target("avx2"))) unsigned long chksum8_x86_avx2(char *buf, int co
     __m256i a1 = zero;
     const size_t vectors = n / 32;
     for (; n >= 64; n -= 64, p += 64) {
+        prefetch_ahead(p);
         const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
         const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
         a0 = _mm256_add_epi64(a0, _mm256_sad_epu8(_mm256_xor_si256(v0, bias), zero));

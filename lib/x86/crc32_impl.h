@@ -17,10 +17,9 @@
 
 #include <immintrin.h>
 
-#define BLK_TARGET_PCLMUL __attribute__((target("sse2,pclmul")))
-// How far ahead of its loads the widest loop asks for the file's bytes.
-constexpr size_t kCrc32Prefetch = 1024;
+#include "prefetch.h"
 
+#define BLK_TARGET_PCLMUL __attribute__((target("sse2,pclmul")))
 #define BLK_TARGET_VPCLMUL __attribute__((target("pclmul,avx2,vpclmulqdq")))
 
 namespace {
@@ -171,13 +170,10 @@ BLK_TARGET_VPCLMUL unsigned long crc32_x86_vpclmulqdq(char *buf, int count, unsi
     n -= 128;
     const __m256i k1024 = crc32_x86_constant256(crc32_fold_1024);
     for (; n >= 128; n -= 128, p += 128) {
-        // Long runs come straight from the page cache, not from a buffer the
-        // CPU has just written: asking for the two lines 1 KiB ahead keeps
-        // the loop fed where the hardware prefetcher stops at each page's
-        // end (a self-check of a 256 MiB program went from about 40 to 30 ms
-        // of processor time).  A prefetch never faults, past the end or not.
-        _mm_prefetch(reinterpret_cast<const char *>(p) + kCrc32Prefetch, _MM_HINT_T0);
-        _mm_prefetch(reinterpret_cast<const char *>(p) + kCrc32Prefetch + 64, _MM_HINT_T0);
+        // A self-check of a 256 MiB program went from about 40 to 30 ms of
+        // processor time with these.
+        prefetch_ahead(p);
+        prefetch_ahead(p + 64);
         x0 = _mm256_xor_si256(crc32_x86_fold256(x0, k1024), crc32_x86_load256(p));
         x1 = _mm256_xor_si256(crc32_x86_fold256(x1, k1024), crc32_x86_load256(p + 32));
         x2 = _mm256_xor_si256(crc32_x86_fold256(x2, k1024), crc32_x86_load256(p + 64));

@@ -104,6 +104,70 @@ TEST_F(Search, ScanBufferFindsFullAndPartialMatches) {
     }
 }
 
+// What scan_buffer must find, position by position.
+int plain_scan(const Bytes &buf, size_t n, const std::string &sig, int *partial, int *count) {
+    const size_t len = sig.size();
+    *count = 0;
+    *partial = 0;
+    int index = -1;
+    if (n <= len) {
+        return -1;
+    }
+    for (size_t i = 0; i + len < n; ++i) {
+        if (std::memcmp(buf.data() + i, sig.data(), len) == 0 && buf[i + len] == 0) {
+            ++*count;
+            index = static_cast<int>(i);
+        }
+    }
+    for (size_t i = n - len; i < n; ++i) {
+        if (std::memcmp(buf.data() + i, sig.data(), n - i) == 0) {
+            *partial = 1;
+            return *count == 0 ? static_cast<int>(i) : index;
+        }
+    }
+    return index;
+}
+
+// The scan looks at many positions at once: every buffer length around its
+// steps, the signature at every position, with and without its terminator,
+// a near miss (first and last character, not the middle) beside it, and a
+// zero byte just past the buffer that must never count as a terminator.
+TEST_F(Search, ScanBufferAgreesWithAPlainScanAtEveryPosition) {
+    const std::string &sig = kDefaultSig;
+    const size_t len = sig.size();
+    std::string near_miss = sig;
+    near_miss[len / 2] = 'Q';
+    for (size_t n = len; n < len + 3 * 64 + 3; ++n) {
+        for (size_t at = 0; at + 1 < n; at += (n > 100 ? 7 : 1)) {
+            for (const bool terminated : {true, false}) {
+                Bytes buf = filler(n + 1, 'c', static_cast<uint32_t>(n));
+                buf[n] = 0;
+                for (size_t k = 0; k < len && at + k < n; ++k) {
+                    buf[at + k] = static_cast<unsigned char>(sig[k]);
+                }
+                if (at + len < n) {
+                    buf[at + len] = terminated ? 0 : 'x';
+                }
+                if (at >= len + 1) {
+                    std::copy(near_miss.begin(), near_miss.end(), buf.begin() + 0);
+                }
+                SCOPED_TRACE("length " + std::to_string(n) + " at " + std::to_string(at) +
+                             (terminated ? " terminated" : ""));
+                int want_partial = 0;
+                int want_count = 0;
+                const int want = plain_scan(buf, n, sig, &want_partial, &want_count);
+                int partial = -7;
+                int count = -7;
+                EXPECT_EQ(scan_buffer(buf.data(), sig.c_str(), static_cast<int>(len),
+                                      static_cast<int>(n), &partial, &count),
+                          want);
+                EXPECT_EQ(partial, want_partial);
+                EXPECT_EQ(count, want_count);
+            }
+        }
+    }
+}
+
 TEST_F(Search, OccurrenceInsideTheSecondChunk) {
     Bytes file = filler(2 * K + 100, 'c', 1);
     put_at(file, K + 500, kSigZ);

@@ -11,7 +11,9 @@
 #include <set>
 #include <string>
 
+#include "common/tool_file_check.h"
 #include "fault_helpers.h"
+#include "mapping_guard.h"
 #include "morvex.h"
 #include "record_fixture.h"
 #include "temp_dir.h"
@@ -23,6 +25,12 @@ namespace {
 const std::string kSig = "changing_file_sig";
 constexpr size_t kSize = 3 * 1024 * 1024 + 777;  // several read windows
 constexpr size_t kOffset = 1024 * 1024 + 300;
+// Several mapped windows.
+constexpr size_t kMappedSize = 9 * 1024 * 1024 + 777;
+// What a check of a changing file may end with: 0 and -1 for a whole file,
+// -2 for another length, 2 when it is replaced while opened, 5 to 10 for a
+// file shorter than the record or a block than was measured.
+const std::set<int> kStatuses = {0, -1, -2, 2, 5, 6, 7, 8, 9, 10};
 
 // Shortens path to pseudo-random lengths and writes bytes back, in a loop,
 // in a child process, until the object goes.
@@ -72,10 +80,6 @@ TEST(ChangingFile, EveryCheckEndsWithAStatus) {
 
     const Changer changer(path, branded);
     ASSERT_TRUE(changer.started());
-    // 0 and -1 for a whole file, -2 for another length, 2 when it is
-    // replaced while opened, 5 to 10 for a file shorter than the record or a
-    // block than was measured.
-    const std::set<int> statuses = {0, -1, -2, 2, 5, 6, 7, 8, 9, 10};
     std::set<int> seen;
     for (int i = 0; i < 60; ++i) {
         for (const blk_check_fn fn : {crc32, chksum8, chksum32}) {
@@ -84,13 +88,39 @@ TEST(ChangingFile, EveryCheckEndsWithAStatus) {
             unsigned char record[BLK_RECORD_SIZE];
             const int status =
                 calc_crc_file(path.c_str(), static_cast<int32_t>(kOffset), 8000, &value, record);
-            EXPECT_EQ(statuses.count(status), 1U) << status;
+            EXPECT_EQ(kStatuses.count(status), 1U) << status;
             seen.insert(status);
         }
     }
     blkfunc = crc32;
     // Whatever the timing, the file was seen whole or cut.
     EXPECT_FALSE(seen.empty());
+}
+
+// The tools' own check, through mappings under their mapping guard: a page
+// that vanishes under it ends the check with a status too.
+TEST(ChangingFile, TheToolsMappedCheckEndsWithAStatus) {
+    if (!mapping_guard::install()) {
+        GTEST_SKIP() << "the tools read files on this host";
+    }
+    TempDir dir;
+    const std::string path = dir.file("checked.bin");
+    write_file(path, random_bytes(kMappedSize, 6));
+    blkfunc = crc32;
+    brand_file(path, static_cast<uint32_t>(kOffset));
+    const Changer changer(path, read_file(path));
+    ASSERT_TRUE(changer.started());
+    for (int i = 0; i < 200; ++i) {
+        for (const blk_check_fn fn : {crc32, chksum8, chksum32}) {
+            blkfunc = fn;
+            uint32_t value = 0;
+            unsigned char record[BLK_RECORD_SIZE];
+            const int status = morvex_common::tool_file_check(
+                path.c_str(), static_cast<int32_t>(kOffset), 8000, &value, record);
+            EXPECT_EQ(kStatuses.count(status), 1U) << status;
+        }
+    }
+    blkfunc = crc32;
 }
 
 TEST(ChangingFile, ToolsEndWithAnExitCodeOfTheirOwn) {

@@ -191,11 +191,16 @@ TEST_P(SpanCheck, AFileShorterThanMeasuredEndsWithTheBlockLoopsStatus) {
         write_file(path, Bytes(whole.begin(), whole.begin() + held));
         const Bytes file = read_file(path);
         for (Fn fn : kAllFns) {
-            SCOPED_TRACE(std::string(fn_name(fn)) + " holding " + std::to_string(held));
-            const Outcome expected = block_loop(library_fn(fn), file, l);
-            const Outcome got = in_spans(path, l, library_fn(fn), BlkWindowPolicy::kReadOnly);
-            EXPECT_EQ(got.status, expected.status);
-            EXPECT_EQ(got.value, expected.value);
+            // A file already shorter than measured is read, never mapped.
+            for (const BlkWindowPolicy policy :
+                 {BlkWindowPolicy::kReadOnly, BlkWindowPolicy::kMapAny}) {
+                SCOPED_TRACE(std::string(fn_name(fn)) + " holding " + std::to_string(held) +
+                             (policy == BlkWindowPolicy::kMapAny ? " mapped" : " read"));
+                const Outcome expected = block_loop(library_fn(fn), file, l);
+                const Outcome got = in_spans(path, l, library_fn(fn), policy);
+                EXPECT_EQ(got.status, expected.status);
+                EXPECT_EQ(got.value, expected.value);
+            }
         }
     }
 }
@@ -205,15 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Paths, SpanCheck, ::testing::ValuesIn(cpu_levels()),
                              return level.param.name;
                          });
 
-// The running program's own file, which the check maps where the system
-// allows: the same values as the block loop over the same bytes, with
-// records on both sides of the mapped windows' boundaries.
-TEST(SpanCheckOwnFile, MappedRunsGiveWhatTheBlockLoopGives) {
-    const char *self = blk_self_path(nullptr);
-    if (self == nullptr) {
-        GTEST_SKIP() << "this host does not name the running program's file";
-    }
-    const Bytes file = read_file(self);
+// Records on both sides of the mapped windows' boundaries: the same values
+// as the block loop over the same bytes.
+void expect_mapped_runs_match(const std::string &path, BlkWindowPolicy policy) {
+    const Bytes file = read_file(path);
     const auto fsiz = static_cast<int32_t>(file.size());
     std::vector<int32_t> offsets = {256, 257, 767, fsiz - 260, fsiz - 4};
     for (int32_t w = kMapWindow; w < fsiz; w += kMapWindow) {
@@ -229,12 +229,30 @@ TEST(SpanCheckOwnFile, MappedRunsGiveWhatTheBlockLoopGives) {
         for (Fn fn : kAllFns) {
             SCOPED_TRACE(std::string(fn_name(fn)) + " record " + std::to_string(idx));
             const Outcome expected = block_loop(library_fn(fn), file, l);
-            const Outcome got =
-                in_spans(self, l, library_fn(fn), BlkWindowPolicy::kMapRunningImage);
+            const Outcome got = in_spans(path, l, library_fn(fn), policy);
             EXPECT_EQ(got.status, expected.status);
             EXPECT_EQ(got.value, expected.value);
         }
     }
+}
+
+// The running program's own file, which the check maps where the system
+// allows.
+TEST(SpanCheckMapped, TheRunningProgramsOwnFile) {
+    const char *self = blk_self_path(nullptr);
+    if (self == nullptr) {
+        GTEST_SKIP() << "this host does not name the running program's file";
+    }
+    expect_mapped_runs_match(self, BlkWindowPolicy::kMapRunningImage);
+}
+
+// Any file, for a caller that makes mapping safe: several windows and a
+// part of one.
+TEST(SpanCheckMapped, AnyFileWhenTheCallerAllowsIt) {
+    TempDir dir;
+    const std::string path = dir.file("mapped.bin");
+    write_file(path, random_bytes(2 * kMapWindow + 12345, 21));
+    expect_mapped_runs_match(path, BlkWindowPolicy::kMapAny);
 }
 
 // A program's own block function, recording what it is handed.

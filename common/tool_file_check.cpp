@@ -1,0 +1,23 @@
+#include "common/tool_file_check.h"
+
+#include "lib/mapped_file_check.h"
+#include "mapping_guard.h"
+#include "morvex.h"
+
+namespace morvex_common {
+
+int tool_file_check(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                    unsigned char *record) {
+    if (!mapping_guard::installed()) {
+        return calc_crc_file(filename, offset, bufsize, crcp, record);
+    }
+    const mapping_guard::Armed armed;
+    const int status = blk_calc_crc_file_mapped(filename, offset, bufsize, crcp, record);
+    // Whatever the check made of the zeros, the file was not what it measured.
+    if (armed.faulted() && status <= 0) {
+        return BLK_ERR_READ_BLOCK;
+    }
+    return status;
+}
+
+}  // namespace morvex_common

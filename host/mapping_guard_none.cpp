@@ -1,0 +1,16 @@
+// The mapping guard where the host has none to give: the tools read.
+#include "mapping_guard.h"
+
+namespace mapping_guard {
+
+bool install() { return false; }
+
+bool installed() { return false; }
+
+Armed::Armed() = default;
+
+Armed::~Armed() = default;
+
+bool Armed::faulted() const { return false; }
+
+}  // namespace mapping_guard

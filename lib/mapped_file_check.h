@@ -1,0 +1,19 @@
+// The file check for a program that makes mappings safe itself.
+//
+// calc_crc_file reads every file but the running program's own: a mapping of
+// a file that another process shortens raises a signal, and the library
+// leaves signals to the program.  A program that handles that signal itself
+// (the tools, through host/mapping_guard.h) may have any file mapped.
+// Internal to the project; not part of the library's interface.
+#ifndef MORVEX_LIB_MAPPED_FILE_CHECK_H
+#define MORVEX_LIB_MAPPED_FILE_CHECK_H
+
+#include <stdint.h>
+
+// calc_crc_file, with the same statuses, values and record, reading the file
+// through mappings wherever the system gives them.  The caller has made an
+// access past a shortened file's end harmless before the call.
+int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize,
+                             uint32_t *crcp, unsigned char *nov1);
+
+#endif
