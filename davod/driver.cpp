@@ -12,8 +12,8 @@
 #include "davod/signature_search.h"
 #include "file_lock.h"
 #include "host_clock.h"
-#include "mapping_guard.h"
 #include "lib/record_layout.h"
+#include "mapping_guard.h"
 #include "morvex.h"
 
 namespace {

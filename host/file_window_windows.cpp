@@ -41,8 +41,7 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
     const HANDLE h = handle_of(f);
     LARGE_INTEGER size{};
-    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK ||
-        !GetFileSizeEx(h, &size) ||
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size) ||
         size.QuadPart < static_cast<LONGLONG>(offset) + static_cast<LONGLONG>(len)) {
         return false;
     }

@@ -19,8 +19,8 @@ void on_bus_error(int sig, siginfo_t *info, void * /*context*/) {
     if (g_armed != 0 && info->si_code == BUS_ADRERR) {
         // The access was past the end of a mapped file: the same address,
         // now anonymous memory, reads as zeros.
-        void *page = reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(info->si_addr) &
-                                              ~g_page_mask);
+        char *addr = static_cast<char *>(info->si_addr);
+        char *page = addr - (reinterpret_cast<uintptr_t>(addr) & g_page_mask);
         const size_t length = g_page_mask + 1;
         if (mmap(page, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
             MAP_FAILED) {

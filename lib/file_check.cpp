@@ -192,8 +192,8 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
     return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kReadOnly);
 }
 
-int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize,
-                             uint32_t *crcp, unsigned char *nov1) {
+int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                             unsigned char *nov1) {
     return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kMapAny);
 }
 

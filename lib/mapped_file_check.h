@@ -13,7 +13,7 @@
 // calc_crc_file, with the same statuses, values and record, reading the file
 // through mappings wherever the system gives them.  The caller has made an
 // access past a shortened file's end harmless before the call.
-int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize,
-                             uint32_t *crcp, unsigned char *nov1);
+int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                             unsigned char *nov1);
 
 #endif

@@ -13,9 +13,7 @@ namespace {
 
 constexpr size_t kPrefetchAhead = 1024;
 
-inline void prefetch_ahead(const unsigned char *p) {
-    __builtin_prefetch(p + kPrefetchAhead);
-}
+inline void prefetch_ahead(const unsigned char *p) { __builtin_prefetch(p + kPrefetchAhead); }
 
 }  // namespace
 

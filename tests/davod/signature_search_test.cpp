@@ -137,7 +137,7 @@ TEST_F(Search, ScanBufferAgreesWithAPlainScanAtEveryPosition) {
     const size_t len = sig.size();
     std::string near_miss = sig;
     near_miss[len / 2] = 'Q';
-    for (size_t n = len; n < len + 3 * 64 + 3; ++n) {
+    for (size_t n = len; n < len + size_t{3} * 64 + 3; ++n) {
         for (size_t at = 0; at + 1 < n; at += (n > 100 ? 7 : 1)) {
             for (const bool terminated : {true, false}) {
                 Bytes buf = filler(n + 1, 'c', static_cast<uint32_t>(n));

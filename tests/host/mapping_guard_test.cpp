@@ -2,6 +2,8 @@
 // reads as zeros and is reported; outside an armed read the fault keeps its
 // default action.  Each case runs in a child process, since the guard's
 // handler is process-wide.
+#include "mapping_guard.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -12,7 +14,6 @@
 #include <string>
 
 #include "file_window.h"
-#include "mapping_guard.h"
 #include "temp_dir.h"
 
 using namespace morvex_test;
@@ -44,6 +45,9 @@ protected:
 };
 
 TEST_F(MappingGuard, AnArmedReadOfAVanishedPageReadsZerosAndIsReported) {
+#ifdef MORVEX_TEST_EMULATOR_DROPS_SIGBUS
+    GTEST_SKIP() << "this emulator never calls a program's SIGBUS handler";
+#endif
     EXPECT_EXIT(
         {
             if (!mapping_guard::install() || !mapping_guard::installed()) {
@@ -57,7 +61,7 @@ TEST_F(MappingGuard, AnArmedReadOfAVanishedPageReadsZerosAndIsReported) {
                 if (armed.faulted()) {
                     std::_Exit(12);
                 }
-                for (size_t i = 3 * 4096; i < map.length; ++i) {
+                for (size_t i = size_t{3} * 4096; i < map.length; ++i) {
                     sum += map.base[i];
                 }
                 faulted = armed.faulted();
