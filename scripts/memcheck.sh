@@ -8,8 +8,11 @@
 # start; the brander itself must hold nothing at exit.
 #   scripts/memcheck.sh [CTEST_REGEX]
 # By default every test but the property tests over many programs, whose runs
-# take too long under valgrind; the fault and end-to-end tests cover the same
-# code paths.
+# take too long under valgrind (the fault and end-to-end tests cover the same
+# code paths), and the tools run against a file that another process keeps
+# shortening: under valgrind a read past the new end of the tools' mapping
+# does not always reach their SIGBUS handler (valgrind ends the program with
+# SIGSEGV instead), while run natively and under the sanitizers it does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh valgrind
@@ -43,6 +46,6 @@ echo "memcheck: programs started by the tests"
 if [ -n "${1:-}" ]; then
   select=(-R "$1")
 else
-  select=(-E 'Properties|ManyPrograms')
+  select=(-E 'Properties|ManyPrograms|ChangingFile.ToolsEndWithAnExitCodeOfTheirOwn')
 fi
 MORVEX_RUN_WRAPPER="${valgrind[*]}" MORVEX_RUN_WRAPPER_SCOPE="$(pwd)/build" ctest --test-dir build --output-on-failure -j 2 "${select[@]}"
