@@ -14,9 +14,12 @@ constexpr int kSearchChunk = 18096;
 constexpr int kPartialRewind = 10;
 
 // Searches the run's target for search_sig (siglen characters) and its
-// terminator.  *count receives the number of occurrences.  Returns the
-// offset of the last occurrence, 0 when there is none, or -1 when the
-// buffer, the open or a positioning failed.  Prints the search line (with
+// terminator, through a mapping where davod installed the mapping guard.
+// *count receives the number of occurrences.  Returns the offset of the last
+// occurrence, 0 when there is none, or -1 when the buffer or the open
+// failed, or when part of the file could not be read ("Error reading
+// file.."; *count is then 0: a partial search cannot tell that the
+// signature occurs once).  Prints the search line (with
 // target_file), a "." for every chunk that ends in a partial match that the
 // next chunk completes or refutes, and a line end after such dots.  The
 // target is opened for update, as the branding opens it: a target that
