@@ -1,0 +1,79 @@
+// A search that cannot read the whole target: it finds nothing, even when it
+// had already found the signature once before the failing read, since the
+// part it could not read may hold a second occurrence.  Linked with
+// -Wl,--wrap=fread, so that the test can make one read of the search fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "davod/run_state.h"
+#include "davod/signature_search.h"
+#include "davod_fixture.h"
+#include "temp_dir.h"
+
+using davod_test::kDefaultSig;
+
+// The linker gives these names to the wrapped and the real function.
+// NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
+extern "C" size_t __real_fread(void *buf, size_t size, size_t count, FILE *stream);
+
+namespace {
+// Which fread call of the search fails, counted from 1; 0: none.
+int fail_call = 0;
+int calls = 0;
+}  // namespace
+
+extern "C" size_t __wrap_fread(void *buf, size_t size, size_t count, FILE *stream) {
+    if (fail_call != 0 && ++calls == fail_call) {
+        return 0;
+    }
+    return __real_fread(buf, size, count, stream);
+}
+// NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
+
+namespace {
+
+TEST(SearchReadError, APartialSearchFindsNothing) {
+    morvex_test::TempDir dir;
+    const std::string path = dir.file("target");
+    // The signature in the first of three chunks, and nowhere else.
+    morvex_test::Bytes file = morvex_test::random_bytes(size_t{3} * kSearchChunk, 8);
+    std::replace(file.begin(), file.end(), static_cast<unsigned char>('c'),
+                 static_cast<unsigned char>('d'));
+    const std::string sig_z(kDefaultSig.c_str(), kDefaultSig.size() + 1);
+    std::copy(sig_z.begin(), sig_z.end(), file.begin() + 1000);
+    morvex_test::write_file(path, file);
+
+    RunState run;
+    run.siglen = static_cast<uint16_t>(kDefaultSig.size());
+    std::snprintf(run.search_sig, sizeof run.search_sig, "%s", kDefaultSig.c_str());
+    std::snprintf(run.target_file, sizeof run.target_file, "%s", "TARGET.EXE");
+    run.target_path = path;
+    const std::string searching = "Searching for signature (chk_signature) in file TARGET.EXE\n";
+
+    // Every read succeeds: found once.  Then the second chunk's read fails.
+    for (const int fail : {0, 2}) {
+        SCOPED_TRACE("failing read " + std::to_string(fail));
+        fail_call = fail;
+        calls = 0;
+        int count = -7;
+        ::testing::internal::CaptureStdout();
+        const int32_t result = find_signature(run, &count);
+        std::fflush(stdout);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        fail_call = 0;
+        if (fail == 0) {
+            EXPECT_EQ(result, 1000);
+            EXPECT_EQ(count, 1);
+            EXPECT_EQ(out, searching);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(out, searching + "Error reading file..\n");
+        }
+    }
+}
+
+}  // namespace
