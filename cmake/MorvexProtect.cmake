@@ -7,9 +7,10 @@
 #  - a generated C source that includes morvex.h and then that header joins
 #    the target's sources (so no source of yours includes it), and the target
 #    links Morvex::morvex;
-#  - after every link, davod brands the file with the matching /c=, /s= and
-#    user data, and blkcheck verifies the result.  A failed branding fails
-#    the build and removes the file, so that no unbranded file is left behind.
+#  - the link brands the file: a linker launcher runs the link, then davod
+#    with the matching /c=, /s= and user data, and blkcheck verifies the
+#    result.  A failed branding fails the build and removes the file, so
+#    that no unbranded file is left behind.
 #
 # Without GUARD the program itself calls morvex(blk_self_path(argv[0]), 8000)
 # (a library: morvex(blk_module_path(&some_function_of_its_own), 8000)) and
@@ -36,20 +37,31 @@
 #   USER_FILE    file whose contents are stored in the user area (relative
 #                to the current source folder); a change of the file
 #                rebuilds the target.
-#   STRIP        strip the linked file before branding it.
+#   STRIP        strip the linked file before branding it (as Debian's
+#                dh_strip does: also without .comment and .note).
 #   GUARD        check the file at load time, with no call in the sources.
 #   WARN         with GUARD: report a failed check and run on.
 #
-# The brand covers every byte of the file, so branding must be the last step
-# that changes it.  The branding step is added when this folder's
-# CMakeLists.txt has been read to its end, so it runs after every POST_BUILD
-# command added to the target in this folder, before or after this call: a
-# strip or objcopy step of your own still comes first.  Use STRIP instead of
-# `cmake --install --strip`, which strips the installed copy after branding
-# and breaks it.  Signatures embedded in the executable (Authenticode, Apple
-# codesign) change the file too and cannot follow branding: sign detached or
-# sign the package.  Call morvex_protect in the folder that defines the
-# target, once per target.
+# The brand covers every byte of the file, and the last change to the file
+# is always a branding:
+#  - the file is branded as it is linked (Makefile and Ninja generators), so
+#    it passes its check before any POST_BUILD step of the project runs it
+#    (a <LANG>_LINKER_LAUNCHER of your own still runs the link);
+#  - the last POST_BUILD step (added when this folder's CMakeLists.txt has
+#    been read to its end, so after every POST_BUILD command of the target
+#    in this folder) re-brands a file that a step of the project changed
+#    after the link, a strip or objcopy of your own; with other generators
+#    it brands the file;
+#  - `cmake --install` (with --strip, DESTDIR or --prefix, and CPack's
+#    staging) re-brands, once every install rule has run, each installed
+#    copy of a protected target that the install changed (a run path
+#    rewrite, a strip); a copy that cannot be re-branded fails the install.
+#    Installed copies are found by the target's file name in the install's
+#    manifest (install(TARGETS), install(FILES) or install(PROGRAMS)).
+# Signatures embedded in the executable (Authenticode, Apple codesign)
+# change the file too and cannot follow branding: sign detached or sign the
+# package.  Call morvex_protect in the folder that defines the target, once
+# per target.
 #
 # In a cross build that builds the tools itself, they run through
 # CMAKE_CROSSCOMPILING_EMULATOR.
