@@ -76,7 +76,7 @@ int check_file(const Settings &settings) {
         return 2;
     }
     RecordWindows windows;
-    const bool read_ok = scan_record_windows(f, static_cast<int32_t>(size), windows);
+    const bool read_ok = morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows);
     fclose(f);
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);
