@@ -19,18 +19,23 @@ cmake --build "$build" >"$log" 2>&1 || { cat "$log"; exit 1; }
 grep -q "^hello from greet" "$log" || { cat "$log"; echo "the POST_BUILD run is missing"; exit 1; }
 
 fail=0
-# The installed program and library under ROOT (bin/, and the library
-# wherever its folder is) run silently and pass blkcheck; LABEL names the way.
-check_installed() {  # LABEL ROOT
-  prog=$2/bin/greeter
-  lib=$(find "$2" -name 'libgreet.so.1.2' -type f)
-  got=$(timeout 120 "$prog" 2>&1) || { echo "$1: greeter ended with $?: $got"; fail=1; }
+# PROG runs silently (the guards say nothing), and PROG and LIB pass
+# blkcheck; LABEL names the way they were made.
+check_files() {  # LABEL PROG LIB
+  got=$(timeout 120 "$2" 2>&1) || { echo "$1: greeter ended with $?: $got"; fail=1; }
   [ "$got" = "hello from greet" ] || { echo "$1: greeter said: $got"; fail=1; }
-  for file in "$prog" "$lib"; do
+  for file in "$2" "$3"; do
     verdict=$("$blkcheck" "$file") || { echo "$1: $verdict"; fail=1; }
   done
   echo "$1: checked"
 }
+# The program and library installed under ROOT.
+check_installed() {  # LABEL ROOT
+  check_files "$1" "$2/bin/greeter" "$(find "$2" -name 'libgreet.so.1.2' -type f)"
+}
+# The project's own steps changed both files after their link.
+check_files build "$build/greeter" "$build/libgreet.so.1.2"
+
 # The install must have changed FILE, or the way proves nothing.
 changed() {  # LABEL BUILT INSTALLED
   ! cmp -s "$2" "$3" || { echo "$1: $3 is installed as built"; fail=1; }
@@ -66,6 +71,8 @@ got=$(timeout 120 "$prog.changed" 2>&1) || rc=$?
 if SPOIL_INSTALLED_GREETER=1 cmake --install "$build" --prefix "$out/spoiled" >"$log" 2>&1; then
   echo "the spoiled install succeeded"; fail=1
 fi
-grep -q "$out/spoiled/bin/greeter was changed by the install and could not be re-branded" "$log" ||
+# (CMake wraps its error messages.)
+tr -s ' \n' '  ' <"$log" |
+  grep -q "$out/spoiled/bin/greeter was changed by the install and could not be re-branded" ||
   { cat "$log"; fail=1; }
 exit $fail
