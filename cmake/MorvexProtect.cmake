@@ -238,6 +238,7 @@ function(morvex_protect target)
   if(arg_STRIP)
     _morvex_strip_command(strip "${where}: STRIP given")
   endif()
+  set_target_properties(${target} PROPERTIES MORVEX_PROTECTED ON)
   _morvex_brand_module(${target} Morvex::davod Morvex::blkcheck "${switches}"
                        USER_FILE "${user_file}" STRIP "${strip}" VERIFY FINAL_STEP)
 endfunction()
