@@ -195,7 +195,8 @@ function(morvex_protect target)
   set(header_args "-DHDRGEN=$<TARGET_FILE:Morvex::hdrgen>" "-DDIR=${dir}" "-DEMULATOR=${emulator}"
                   "-DCHECK=${arg_CHECK}" "-DUSER_SIZE=${arg_USER_SIZE}")
   if(DEFINED arg_SIGNATURE)
-    list(APPEND header_args "-DSIGNATURE=${arg_SIGNATURE}")
+    _morvex_literal(signature "${arg_SIGNATURE}")
+    list(APPEND header_args "-DSIGNATURE=${signature}")
   endif()
   set(depends "$<TARGET_FILE:Morvex::hdrgen>" "${script_dir}/MorvexHeader.cmake")
   if(DEFINED arg_USER_FILE)
@@ -256,15 +257,22 @@ function(_morvex_strip_command out_var why)
   set(${out_var} "${strip}" PARENT_SCOPE)
 endfunction()
 
+# A text that comes out of generator expression evaluation unchanged: "$<"
+# is kept from being read as the start of one.
+function(_morvex_literal out_var text)
+  string(REPLACE "$<" "$<1:$><" text "${text}")
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
 # A text that reads back unchanged from a file written by file(GENERATE): in
-# a bracket argument that it cannot end, with "$<" kept from being read as
-# a generator expression.
+# a bracket argument that neither the text nor its last character followed
+# by the closing bracket can end early.
 function(_morvex_quote out_var text)
   set(equals "")
-  while(text MATCHES "]${equals}]")
+  while("${text}]" MATCHES "]${equals}]")
     string(APPEND equals "=")
   endwhile()
-  string(REPLACE "$<" "$<1:$><" text "${text}")
+  _morvex_literal(text "${text}")
   set(${out_var} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
 endfunction()
 
