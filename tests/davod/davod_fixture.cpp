@@ -1,6 +1,5 @@
 #include "davod_fixture.h"
 
-#include <cstring>
 #include <regex>
 #include <stdexcept>
 
@@ -33,21 +32,6 @@ Bytes make_target(size_t size, uint32_t offset, const Bytes &array, char avoid, 
     Bytes bytes = filler(size, avoid, seed);
     std::copy(array.begin(), array.end(), bytes.begin() + offset);
     return bytes;
-}
-
-Bytes mark_note(uint32_t type, const char *desc, bool big_endian, uint32_t namesz,
-                const char *name) {
-    Bytes b(32, 0);
-    const uint32_t fields[3] = {namesz, 12, type};
-    for (int f = 0; f < 3; ++f) {
-        for (int i = 0; i < 4; ++i) {
-            const int shift = big_endian ? 24 - 8 * i : 8 * i;
-            b[static_cast<size_t>(4 * f + i)] = static_cast<unsigned char>(fields[f] >> shift);
-        }
-    }
-    std::copy(name, name + std::strlen(name), b.begin() + 12);
-    std::copy(desc, desc + std::strlen(desc), b.begin() + 20);
-    return b;
 }
 
 Bytes default_target(size_t size, uint32_t offset) {

@@ -33,11 +33,6 @@ Bytes make_target(size_t size, uint32_t offset, const Bytes &array, char avoid =
 // The default 18-byte array at offset in a file of size bytes.
 Bytes default_target(size_t size = 4000, uint32_t offset = 1000);
 
-// One note of the module's mark (see morvex.h) as a module of that byte order
-// carries it; namesz and name can be made wrong.
-Bytes mark_note(uint32_t type, const char *desc, bool big_endian = false, uint32_t namesz = 7,
-                const char *name = "Morvex");
-
 // Runs the built davod with args in folder cwd.
 morvex_test::RunResult run_davod(const std::vector<std::string> &args, const std::string &cwd);
 

@@ -11,6 +11,7 @@
 
 #include "davod_fixture.h"
 #include "morvex.h"
+#include "record_fixture.h"
 #include "temp_dir.h"
 
 using morvex_common::MarkReading;
@@ -23,7 +24,7 @@ constexpr uint8_t kCrc32 = 1;
 constexpr uint8_t kChksum8 = 2;
 constexpr uint8_t kChksum32 = 4;
 
-using davod_test::mark_note;
+using morvex_test::mark_note;
 
 ModuleMark scan_bytes(const Bytes &bytes, size_t chunk) {
     morvex_test::TempDir dir;

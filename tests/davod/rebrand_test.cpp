@@ -21,8 +21,8 @@
 #include "record_fixture.h"
 #include "temp_dir.h"
 
-using davod_test::mark_note;
 using morvex_test::Bytes;
+using morvex_test::mark_note;
 using morvex_test::read_file;
 using morvex_test::RunResult;
 using morvex_test::TempDir;
