@@ -106,6 +106,14 @@ function(_morvex_confirm file what)
     _morvex_fail("${file}" "blkcheck does not confirm the ${what} of ${file} "
                  "(exit code ${rc}):\n${text}")
   endif()
+  # A protected file that never checks itself is no protection: blkcheck
+  # reads from the file's mark whether anything in it calls morvex().
+  if(text MATCHES "holds no check code")
+    get_filename_component(name "${file}" NAME)
+    _morvex_fail("${file}" "${name} is protected but never checks itself: nothing in it calls "
+                 "morvex(). Add GUARD to its morvex_protect() call, or call morvex() in the "
+                 "program (morvex(blk_self_path(argv[0]), 8000)).")
+  endif()
   message(STATUS "${text}")
 endfunction()
 
