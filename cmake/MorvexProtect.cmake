@@ -278,8 +278,8 @@ function(_morvex_quote out_var text)
   set(${out_var} "[${equals}[${text}]${equals}]" PARENT_SCOPE)
 endfunction()
 
-# Brands TARGET after every link of it with DAVOD (a target name) and the
-# davod SWITCHES (/c= among them names the block check function):
+# Brands TARGET as it is linked, with DAVOD (a target name) and the davod
+# SWITCHES (/c= among them names the block check function):
 #   USER_FILE   user data file
 #   STRIP       strip command run first
 #   VERIFY      BLKCHECK (a target name) confirms every branding in the build;
@@ -291,7 +291,6 @@ endfunction()
 # install changed it (see MorvexBrand.cmake for the steps).
 function(_morvex_brand_module target davod blkcheck switches)
   cmake_parse_arguments(PARSE_ARGV 4 arg "VERIFY;FINAL_STEP" "USER_FILE" "STRIP")
-  get_property(script_dir GLOBAL PROPERTY MORVEX_PROTECT_DIR)
   set(check chksum32)
   foreach(switch IN LISTS switches)
     if(switch MATCHES "^/c=(.*)$")
@@ -399,25 +398,33 @@ function(_morvex_add_brand_steps target link_brands final_step)
     endforeach()
   endif()
   if(final_step)
+    if(link_brands)
+      set(comment "Checking the branding of ${target} (${check})")
+    else()
+      set(comment "Branding ${target} (${check})")
+    endif()
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND "${CMAKE_COMMAND}" -DMORVEX_STEP=final "-DMORVEX_SETTINGS=${settings}"
               -P "${script_dir}/MorvexBrand.cmake"
-      COMMENT "Checking the branding of ${target} (${check})"
+      COMMENT "${comment}"
       VERBATIM)
+  endif()
+  # The install's re-branding also at the end of the target's own folder:
+  # where policy CMP0082 is not NEW (an older cmake_minimum_required, or
+  # none), the install rules of subfolders run after those of the top
+  # folder, and so after its re-branding.
+  if(NOT CMAKE_CURRENT_SOURCE_DIR STREQUAL CMAKE_SOURCE_DIR)
+    install(CODE "include([[${script_dir}/MorvexBrand.cmake]])
+                  morvex_brand_installed([[${settings}]])" ALL_COMPONENTS)
   endif()
 endfunction()
 
 # Re-brands the installed copies once every install rule of the project has
-# run (`cmake --install`, with --strip, DESTDIR, --prefix, CPack).
+# run (`cmake --install`, with --strip, DESTDIR, --prefix, CPack).  A copy
+# that passes its check is left alone, so running this twice costs a check.
 function(_morvex_add_install_step)
   get_property(script_dir GLOBAL PROPERTY MORVEX_PROTECT_DIR)
   get_property(all_settings GLOBAL PROPERTY MORVEX_INSTALL_SETTINGS)
-  cmake_policy(GET CMP0082 interleaved)
-  if(NOT interleaved STREQUAL "NEW")
-    message(WARNING "morvex_protect: the install rules of subfolders run after the re-branding "
-                    "of installed copies unless policy CMP0082 is NEW "
-                    "(cmake_minimum_required(VERSION 3.14) or later)")
-  endif()
   set(code "include([[${script_dir}/MorvexBrand.cmake]])\n")
   foreach(settings IN LISTS all_settings)
     string(APPEND code "morvex_brand_installed([[${settings}]])\n")

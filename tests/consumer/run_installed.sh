@@ -34,7 +34,7 @@ check_installed() {  # LABEL ROOT
   check_files "$1" "$2/bin/greeter" "$(find "$2" -name 'libgreet.so.1.2' -type f)"
 }
 # The project's own steps changed both files after their link.
-check_files build "$build/greeter" "$build/libgreet.so.1.2"
+check_files build "$build/greeter" "$build/greet/libgreet.so.1.2"
 
 # The install must have changed FILE, or the way proves nothing.
 changed() {  # LABEL BUILT INSTALLED
@@ -48,7 +48,7 @@ check_installed plain "$out/plain"
 DESTDIR=$out/stage cmake --install "$build" --prefix /opt/greeter --strip >"$log" 2>&1 ||
   { cat "$log"; exit 1; }
 changed strip "$build/greeter" "$out/stage/opt/greeter/bin/greeter"
-changed strip "$build/libgreet.so.1.2" "$(find "$out/stage" -name libgreet.so.1.2)"
+changed strip "$build/greet/libgreet.so.1.2" "$(find "$out/stage" -name libgreet.so.1.2)"
 check_installed strip "$out/stage/opt/greeter"
 
 (cd "$build" && cpack -G TGZ -B "$out/cpack") >"$log" 2>&1 || { cat "$log"; exit 1; }
