@@ -101,7 +101,7 @@ int check_file(const Settings &settings) {
     morvex_common::ModuleMark mark;
     const bool read_ok =
         morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows) &&
-        fseek(f, 0, SEEK_SET) == 0 && morvex_common::scan_module_mark(f, mark);
+        morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark);
     fclose(f);
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);

@@ -285,7 +285,10 @@ TEST(BlkcheckMark, ChecksWithTheMarkedFunction) {
         if (*c.c != '\0') {
             args.emplace_back(c.c);
         }
-        expect_verdict(args, (c.code == 2 ? "Error, " : "") + path + lines, c.code);
+        std::string expected = c.code == 2 ? "Error, " : "";
+        expected += path;
+        expected += lines;
+        expect_verdict(args, expected, c.code);
     }
 }
 
