@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Every way a guarded program is started finds the program's own file: a
+# branded program runs silently, a changed copy stops with exit code 3 and a
+# line that names the copy, and blk_self_path(argv[0]) and blk_module_path
+# name the program.  Started directly, through a symbolic link, with another
+# argument 0 (exec -a), through the dynamic loader (as wrappers that pick
+# another loader or library path do), without /proc (a mount namespace of its
+# own), under valgrind and under qemu-user; a way that this machine does not
+# offer is skipped with a line that says so.
+#   start_modes.sh GUARDED_PROGRAM SELF_PATH_PROGRAM
+set -uo pipefail
+guarded=$1
+self_path=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL $mode: $*"
+  failures=$((failures + 1))
+}
+
+interp=$(readelf -l "$guarded" | sed -n 's/.*interpreter: \(.*\)]$/\1/p')
+qemu=qemu-$(uname -m)
+# Whether a mount namespace of our own without /proc can be made here.
+no_proc_works=0
+if unshare -m --propagation private sh -c 'umount -l /proc && ! test -e /proc/self' 2>/dev/null; then
+  no_proc_works=1
+fi
+
+# Starts program with argument 0 argv0 the way $mode says; sets out, err, rc.
+start() {
+  local program=$1 argv0=$2
+  local cmd
+  case "$mode" in
+    direct | symlink) cmd=(bash -c 'exec -a "$0" "$1"' "$program" "$program") ;;
+    exec-a) cmd=(bash -c 'exec -a "$0" "$1"' "$argv0" "$program") ;;
+    loader) cmd=("$interp" "$program") ;;
+    loader-argv0) cmd=("$interp" --argv0 "$argv0" "$program") ;;
+    no-proc)
+      cmd=(unshare -m --propagation private bash -c 'umount -l /proc && exec -a "$0" "$1"'
+           "$argv0" "$program") ;;
+    valgrind) cmd=(valgrind -q --error-exitcode=99 "$program") ;;
+    qemu-user) cmd=("$qemu" "$program") ;;
+  esac
+  rc=0
+  "${cmd[@]}" >"$work/out" 2>"$work/err" || rc=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+
+available() {
+  case "$mode" in
+    loader | loader-argv0) [ -n "$interp" ] || { echo "skip $mode: the program names no loader"; return 1; } ;;
+    no-proc) ((no_proc_works)) || { echo "skip $mode: no mount namespace can be made here"; return 1; } ;;
+    valgrind) command -v valgrind >/dev/null || { echo "skip $mode: valgrind is not installed"; return 1; } ;;
+    qemu-user) command -v "$qemu" >/dev/null || { echo "skip $mode: $qemu is not installed"; return 1; } ;;
+  esac
+  return 0
+}
+
+for mode in direct symlink exec-a loader loader-argv0 no-proc valgrind qemu-user; do
+  available || continue
+  dir=$work/$mode
+  mkdir -p "$dir/real" "$dir/changed"
+  cp "$guarded" "$dir/real/guarded"
+  cp "$self_path" "$dir/real/self_path"
+  cp "$guarded" "$dir/changed/guarded"
+  python3 - "$dir/changed/guarded" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+at = data.find(b"main ran")
+assert at >= 0
+data[at] ^= 0x20
+open(path, "wb").write(data)
+PY
+  run_path() {
+    if [ "$mode" = symlink ]; then
+      ln -sf "$1" "$dir/link-$(basename "$1")-$2"
+      echo "$dir/link-$(basename "$1")-$2"
+    else
+      echo "$1"
+    fi
+  }
+
+  start "$(run_path "$dir/real/guarded" real)" elsewhere
+  [ "$rc" -eq 0 ] && [ "$out" = "main ran" ] && [ -z "$err" ] ||
+    fail "branded: exit code $rc, stdout '$out', stderr '$err'"
+
+  start "$(run_path "$dir/changed/guarded" changed)" elsewhere
+  [ "$rc" -eq 3 ] && [ -z "$out" ] &&
+    [ "$err" = "$dir/changed/guarded: self-check failed: Check Value error" ] ||
+    fail "changed: exit code $rc, stdout '$out', stderr '$err'"
+
+  start "$(run_path "$dir/real/self_path" real)" elsewhere
+  [ "$rc" -eq 0 ] && [ "$out" = "$dir/real/self_path"$'\n'"$dir/real/self_path" ] ||
+    fail "paths: exit code $rc, stdout '$out', stderr '$err'"
+  [ "$failures" -gt 0 ] || echo "ok $mode"
+done
+exit $((failures > 0))
