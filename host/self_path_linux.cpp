@@ -77,7 +77,9 @@ extern "C" const char *blk_self_path(const char *argv0) {
             return self_path;
         }
     }
-    const auto *started_as = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
+    // The auxiliary vector holds the string's address as an integer.
+    const auto *started_as =
+        reinterpret_cast<const char *>(getauxval(AT_EXECFN));  // NOLINT(performance-no-int-to-ptr)
     if (started_as == nullptr || started_as[0] == '\0' ||
         (through_loader && n > 0 && same_file(started_as, self_path))) {
         return argv0;

@@ -27,6 +27,7 @@ struct Generated {
 Generated generate(std::vector<const char *> args) {
     args.insert(args.begin(), "hdrgen");
     std::vector<char *> argv;
+    argv.reserve(args.size());
     for (const char *arg : args) {
         argv.push_back(const_cast<char *>(arg));
     }
