@@ -17,7 +17,7 @@ build=$(realpath -m "${1:-build}")
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j2 --target morvex morvex_guard morvex_guard_warn hdrgen davod blkcheck \
   >/dev/null
-work=$(mktemp -d)
+work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null

@@ -11,7 +11,7 @@
 set -uo pipefail
 guarded=$1
 self_path=$2
-work=$(mktemp -d)
+work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() {
@@ -28,6 +28,8 @@ if unshare -m --propagation private sh -c 'umount -l /proc && ! test -e /proc/se
 fi
 
 # Starts program with argument 0 argv0 the way $mode says; sets out, err, rc.
+# (The shells started here expand their own arguments.)
+# shellcheck disable=SC2016
 start() {
   local program=$1 argv0=$2
   local cmd
@@ -58,6 +60,16 @@ available() {
   return 0
 }
 
+# The path to start file by: a symbolic link to it in the symlink mode.
+run_path() {
+  if [ "$mode" = symlink ]; then
+    ln -sf "$1" "$dir/link-$(basename "$1")-$2"
+    echo "$dir/link-$(basename "$1")-$2"
+  else
+    echo "$1"
+  fi
+}
+
 for mode in direct symlink exec-a loader loader-argv0 no-proc valgrind qemu-user; do
   available || continue
   dir=$work/$mode
@@ -74,27 +86,22 @@ assert at >= 0
 data[at] ^= 0x20
 open(path, "wb").write(data)
 PY
-  run_path() {
-    if [ "$mode" = symlink ]; then
-      ln -sf "$1" "$dir/link-$(basename "$1")-$2"
-      echo "$dir/link-$(basename "$1")-$2"
-    else
-      echo "$1"
-    fi
-  }
-
+  before=$failures
   start "$(run_path "$dir/real/guarded" real)" elsewhere
-  [ "$rc" -eq 0 ] && [ "$out" = "main ran" ] && [ -z "$err" ] ||
+  if [ "$rc" -ne 0 ] || [ "$out" != "main ran" ] || [ -n "$err" ]; then
     fail "branded: exit code $rc, stdout '$out', stderr '$err'"
+  fi
 
   start "$(run_path "$dir/changed/guarded" changed)" elsewhere
-  [ "$rc" -eq 3 ] && [ -z "$out" ] &&
-    [ "$err" = "$dir/changed/guarded: self-check failed: Check Value error" ] ||
+  if [ "$rc" -ne 3 ] || [ -n "$out" ] ||
+    [ "$err" != "$dir/changed/guarded: self-check failed: Check Value error" ]; then
     fail "changed: exit code $rc, stdout '$out', stderr '$err'"
+  fi
 
   start "$(run_path "$dir/real/self_path" real)" elsewhere
-  [ "$rc" -eq 0 ] && [ "$out" = "$dir/real/self_path"$'\n'"$dir/real/self_path" ] ||
+  if [ "$rc" -ne 0 ] || [ "$out" != "$dir/real/self_path"$'\n'"$dir/real/self_path" ]; then
     fail "paths: exit code $rc, stdout '$out', stderr '$err'"
-  [ "$failures" -gt 0 ] || echo "ok $mode"
+  fi
+  [ "$failures" -gt "$before" ] || echo "ok $mode"
 done
 exit $((failures > 0))
