@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hdrgen/text_trim.h"
+#include "lib/record_layout.h"
 
 namespace hdrgen {
 
@@ -24,11 +25,11 @@ bool check_signature(Settings &s, int &siglen) {
         clean_signature(s.sig);
     }
     const std::size_t n = std::strlen(s.sig);
-    if (n > 40) {
+    if (n > static_cast<std::size_t>(blk_layout::kMaxSignatureLength)) {
         std::printf("Error, signature string too long \n");
         return false;
     }
-    if (n < 8) {
+    if (n < static_cast<std::size_t>(blk_layout::kMinSignatureLength)) {
         std::printf("Error, signature string too short \n");
         return false;
     }

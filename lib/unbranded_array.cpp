@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int kMinSignature = 8;
-constexpr int kMaxSignature = 40;
-constexpr int kMaxUserData = 31000;
+constexpr int kMinSignature = blk_layout::kMinSignatureLength;
+constexpr int kMaxSignature = blk_layout::kMaxSignatureLength;
+constexpr int kMaxUserData = blk_layout::kMaxUserDataSize;
 constexpr int kRecordSize = BLK_RECORD_SIZE;
 constexpr int kLongestHeader = blk_layout::array_header_length(kMaxSignature);
 constexpr unsigned char kFirstPrintable = 32;
