@@ -20,7 +20,13 @@ fail() {
 }
 
 interp=$(readelf -l "$guarded" | sed -n 's/.*interpreter: \(.*\)]$/\1/p')
-qemu=qemu-$(uname -m)
+case "$(readelf -h "$guarded" | sed -n 's/^ *Machine: *//p')" in
+  "Advanced Micro Devices X86-64") qemu="qemu-x86_64" ;;
+  "Intel 80386") qemu="qemu-i386" ;;
+  AArch64) qemu="qemu-aarch64" ;;
+  "IBM S/390") qemu="qemu-s390x" ;;
+  *) qemu=qemu-$(uname -m) ;;
+esac
 # Whether a mount namespace of our own without /proc can be made here.
 no_proc_works=0
 if unshare -m --propagation private sh -c 'umount -l /proc && ! test -e /proc/self' 2>/dev/null; then
@@ -52,10 +58,26 @@ start() {
 
 available() {
   case "$mode" in
-    loader | loader-argv0) [ -n "$interp" ] || { echo "skip $mode: the program names no loader"; return 1; } ;;
+    loader | loader-argv0)
+      [ -n "$interp" ] || { echo "skip $mode: the program names no loader"; return 1; }
+      if [ "$mode" = loader-argv0 ] && ! "$interp" --argv0 x "$self_path" >/dev/null 2>&1; then
+        echo "skip $mode: this loader has no --argv0"
+        return 1
+      fi
+      ;;
     no-proc) ((no_proc_works)) || { echo "skip $mode: no mount namespace can be made here"; return 1; } ;;
-    valgrind) command -v valgrind >/dev/null || { echo "skip $mode: valgrind is not installed"; return 1; } ;;
-    qemu-user) command -v "$qemu" >/dev/null || { echo "skip $mode: $qemu is not installed"; return 1; } ;;
+    valgrind | qemu-user)
+      local tool=valgrind
+      [ "$mode" = valgrind ] || tool=$qemu
+      command -v "$tool" >/dev/null || { echo "skip $mode: $tool is not installed"; return 1; }
+      # Whether it runs this build's programs at all (valgrind may lack
+      # the support for a 32-bit build): the program prints, and fails in
+      # no way of its own.
+      if ! "$tool" "$self_path" >/dev/null 2>&1; then
+        echo "skip $mode: $tool cannot run this build's programs"
+        return 1
+      fi
+      ;;
   esac
   return 0
 }
