@@ -99,15 +99,9 @@ for mode in direct symlink exec-a loader loader-argv0 no-proc valgrind qemu-user
   cp "$guarded" "$dir/real/guarded"
   cp "$self_path" "$dir/real/self_path"
   cp "$guarded" "$dir/changed/guarded"
-  python3 - "$dir/changed/guarded" <<'PY'
-import sys
-path = sys.argv[1]
-data = bytearray(open(path, "rb").read())
-at = data.find(b"main ran")
-assert at >= 0
-data[at] ^= 0x20
-open(path, "wb").write(data)
-PY
+  # "main ran" becomes "Main ran".
+  at=$(grep -obUa "main ran" "$dir/changed/guarded" | head -n1 | cut -d: -f1)
+  printf M | dd of="$dir/changed/guarded" bs=1 seek="$at" conv=notrunc status=none
   before=$failures
   start "$(run_path "$dir/real/guarded" real)" elsewhere
   if [ "$rc" -ne 0 ] || [ "$out" != "main ran" ] || [ -n "$err" ]; then
