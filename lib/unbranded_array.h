@@ -17,8 +17,9 @@ MORVEX_HIDDEN_BEGIN
  * first), the user-data flag, the version and zeros up to that size; 0
  * otherwise.  A branded record never matches: its last four bytes are zero
  * where a generated array has signature characters or its version.  Reads
- * no byte past the size that the array states, and that size only once the
- * header before it is a generated one whose size fits user_data_size. */
+ * the array up to the end of its signature (at most 41 bytes, fewer as soon
+ * as a byte is not a signature's), and on to the size that the array states
+ * only once the header is a generated one whose size fits user_data_size. */
 int blk_array_unbranded(const unsigned char *array, int user_data_size);
 
 MORVEX_HIDDEN_END
