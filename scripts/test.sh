@@ -50,6 +50,8 @@ flags=(-DMORVEX_WERROR=ON)
 ctest_flags=()
 case "$host" in
   "")
+    # The guard's start-mode test starts a program under both.
+    bash scripts/deps.sh valgrind qemu-user
     if ((sanitize)); then
       dir=build-asan
       flags+=(-DMORVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
