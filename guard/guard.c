@@ -25,6 +25,7 @@
  * MORVEX_GUARD_PRIORITY is the constructor's priority in parentheses where
  * the host orders constructors by it (ELF, PE), so that the guard runs ahead
  * of the module's own constructors, and empty elsewhere. */
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -44,6 +45,17 @@ enum {
     STATUS_NO_FILE = 2 /* as when the file cannot be opened */
 };
 
+/* Whether path can be opened for reading by this process; 0 only when the
+ * system refuses for want of permission (a file installed execute-only). */
+static int readable(const char *path) {
+    FILE *f = fopen(path, "rb");
+    if (f != NULL) {
+        (void)fclose(f);
+        return 1;
+    }
+    return errno != EACCES;
+}
+
 /* Lies in the module the guard is linked into: its address names the module. */
 static const char module_marker = 0;
 
@@ -58,7 +70,14 @@ __attribute__((constructor MORVEX_GUARD_PRIORITY)) static void morvex_guard_star
     if (status == BLK_OK) {
         return;
     }
-    (void)fprintf(stderr, "%s: self-check failed: %s\n", name, get_blk_err_msg(status));
+    if (status == BLK_ERR_OPEN && path != NULL && !readable(path)) {
+        (void)fprintf(stderr,
+                      "%s: self-check failed: %s: it cannot be read by this user "
+                      "(a protected file must be readable by whoever runs it)\n",
+                      name, get_blk_err_msg(status));
+    } else {
+        (void)fprintf(stderr, "%s: self-check failed: %s\n", name, get_blk_err_msg(status));
+    }
     if (MORVEX_GUARD_WARN == 0) {
         (void)fflush(NULL);
         _Exit(GUARD_EXIT_CODE);
