@@ -1,11 +1,49 @@
-// x86 feature detection through cpuid, included by cpu_features.cpp.  The
-// vector extensions count only when the OS saves their registers (xgetbv).
+// x86 feature detection, included by cpu_features.cpp.  The vector
+// extensions count only when the OS saves their registers (xgetbv).
+//
+// cpuid may be slow: under a hypervisor that traps it, each one costs tens
+// of microseconds, as much as the rest of a small program's check of itself
+// at start-up.  The GNU C library has run it already, when the program
+// started, and hands out what it found (with the same register-saving rule),
+// so there it is asked instead; elsewhere cpuid is run, three times.
 #ifndef MORVEX_LIB_X86_CPU_FEATURES_IMPL_H
 #define MORVEX_LIB_X86_CPU_FEATURES_IMPL_H
 
 #include <cpuid.h>
 
+#if defined(__GLIBC__) && defined(__has_include)
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define BLK_X86_LIBC_FEATURES 1
+#endif
+#endif
+
 namespace {
+
+#if defined(BLK_X86_LIBC_FEATURES) && !defined(_WIN32)
+
+uint32_t blk_detect_cpu_features() {
+    uint32_t features = 0;
+    if (CPU_FEATURE_ACTIVE(SSE2)) {
+        features |= BLK_CPU_X86_SSE2;
+    }
+    if (CPU_FEATURE_ACTIVE(PCLMULQDQ)) {
+        features |= BLK_CPU_X86_PCLMULQDQ;
+    }
+    // Active: present, and the OS saves the 256-bit registers.
+    if (CPU_FEATURE_ACTIVE(AVX)) {
+        features |= BLK_CPU_X86_AVX;
+        if (CPU_FEATURE_ACTIVE(AVX2)) {
+            features |= BLK_CPU_X86_AVX2;
+        }
+        if (CPU_FEATURE_ACTIVE(VPCLMULQDQ)) {
+            features |= BLK_CPU_X86_VPCLMULQDQ;
+        }
+    }
+    return features;
+}
+
+#else
 
 // XCR0 bits: SSE and AVX register state.
 constexpr uint32_t kXcr0Avx = 0x06;
@@ -22,9 +60,12 @@ uint32_t blk_detect_cpu_features() {
     unsigned b = 0;
     unsigned c = 0;
     unsigned d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) {
+    // The highest leaf, once (__get_cpuid asks for it at every call).
+    const unsigned max_leaf = __get_cpuid_max(0, nullptr);
+    if (max_leaf < 1) {
         return 0;
     }
+    __cpuid(1, a, b, c, d);
     uint32_t features = 0;
     if (d & (1U << 26)) {
         features |= BLK_CPU_X86_SSE2;
@@ -37,9 +78,8 @@ uint32_t blk_detect_cpu_features() {
     const uint32_t xcr0 = osxsave ? read_xcr0() : 0;
     unsigned b7 = 0;
     unsigned c7 = 0;
-    if (!__get_cpuid_count(7, 0, &a, &b7, &c7, &d)) {
-        b7 = 0;
-        c7 = 0;
+    if (max_leaf >= 7) {
+        __cpuid_count(7, 0, a, b7, c7, d);
     }
 #if defined(_WIN32) && !defined(__clang__)
     // GCC for Windows may spill 256-bit registers to stack slots it has not
@@ -60,6 +100,8 @@ uint32_t blk_detect_cpu_features() {
     }
     return features;
 }
+
+#endif
 
 }  // namespace
 
