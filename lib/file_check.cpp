@@ -101,7 +101,7 @@ int32_t file_length(FILE *f) {
     int64_t size = 0;
     if (blk_host_regular_size(f, &size)) {
         return size >= 0 && size <= static_cast<int64_t>(INT32_MAX) ? static_cast<int32_t>(size)
-                                                                     : -1;
+                                                                    : -1;
     }
     return blk_fsize(f);
 }
@@ -245,8 +245,7 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
         }
 
         const int32_t rdlen = fsiz - sofar;
-        if (rdlen < 1 || rdlen > kBlockSize ||
-            !bytes.read(inovbuf, rdlen)) {
+        if (rdlen < 1 || rdlen > kBlockSize || !bytes.read(inovbuf, rdlen)) {
             status = BLK_ERR_READ_LAST;
             break;
         }
