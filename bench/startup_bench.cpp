@@ -33,7 +33,9 @@ double now() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-double seconds(const struct timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; }
+double seconds(const struct timeval &t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
 
 // Starts program and waits for it; adds its wall and processor time.
 bool start(const std::string &program, double *wall, double *cpu) {

@@ -5,45 +5,14 @@
 // of microseconds, as much as the rest of a small program's check of itself
 // at start-up.  The GNU C library has run it already, when the program
 // started, and hands out what it found (with the same register-saving rule),
-// so there it is asked instead; elsewhere cpuid is run, three times.
+// so there it is asked instead (libc_cpu_features.c); elsewhere cpuid is run,
+// three times.
 #ifndef MORVEX_LIB_X86_CPU_FEATURES_IMPL_H
 #define MORVEX_LIB_X86_CPU_FEATURES_IMPL_H
 
 #include <cpuid.h>
 
-#if defined(__GLIBC__) && defined(__has_include)
-#if __has_include(<sys/platform/x86.h>)
-#include <sys/platform/x86.h>
-#define BLK_X86_LIBC_FEATURES 1
-#endif
-#endif
-
 namespace {
-
-#if defined(BLK_X86_LIBC_FEATURES) && !defined(_WIN32)
-
-uint32_t blk_detect_cpu_features() {
-    uint32_t features = 0;
-    if (CPU_FEATURE_ACTIVE(SSE2)) {
-        features |= BLK_CPU_X86_SSE2;
-    }
-    if (CPU_FEATURE_ACTIVE(PCLMULQDQ)) {
-        features |= BLK_CPU_X86_PCLMULQDQ;
-    }
-    // Active: present, and the OS saves the 256-bit registers.
-    if (CPU_FEATURE_ACTIVE(AVX)) {
-        features |= BLK_CPU_X86_AVX;
-        if (CPU_FEATURE_ACTIVE(AVX2)) {
-            features |= BLK_CPU_X86_AVX2;
-        }
-        if (CPU_FEATURE_ACTIVE(VPCLMULQDQ)) {
-            features |= BLK_CPU_X86_VPCLMULQDQ;
-        }
-    }
-    return features;
-}
-
-#else
 
 // XCR0 bits: SSE and AVX register state.
 constexpr uint32_t kXcr0Avx = 0x06;
@@ -55,7 +24,7 @@ uint32_t read_xcr0() {
     return eax;
 }
 
-uint32_t blk_detect_cpu_features() {
+uint32_t blk_cpuid_features() {
     unsigned a = 0;
     unsigned b = 0;
     unsigned c = 0;
@@ -101,7 +70,10 @@ uint32_t blk_detect_cpu_features() {
     return features;
 }
 
-#endif
+uint32_t blk_detect_cpu_features() {
+    uint32_t features = 0;
+    return blk_libc_x86_features(&features) ? features : blk_cpuid_features();
+}
 
 }  // namespace
 
