@@ -1,5 +1,6 @@
 // The file check's fast path: the full blocks in long runs, from large reads
-// or, for the running program's own file, from a mapping (see span_check.h).
+// or, for the running program's own file, from a mapping (see span_check.h),
+// or from a short file that the file check has read whole.
 //
 // Where a mapping is safe.  A mapped file that another process shortens
 // raises a signal at the next access past its new end, and the library never
