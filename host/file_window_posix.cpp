@@ -23,6 +23,15 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
     return static_cast<long>(done);
 }
 
+bool blk_host_regular_size(FILE *f, int64_t *size) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    *size = static_cast<int64_t>(st.st_size);
+    return true;
+}
+
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) ||

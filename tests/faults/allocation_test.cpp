@@ -100,6 +100,20 @@ TEST_F(DavodAllocation, BrandsWhileNothingFails) {
     EXPECT_NE(stored_value(), 0U);
 }
 
+// A short file is read whole into a buffer of its length where one can be
+// had; without it both passes read the file through the stream, to the same
+// check value.
+TEST_F(DavodAllocation, NoBufferForTheWholeFileGivesTheSameValue) {
+    put_target(64, false);
+    ASSERT_EQ(davod("").exit_code, 0);
+    const uint32_t whole = stored_value();
+    put_target(64, false);
+    const RunResult r = davod(std::to_string(kSize));
+    EXPECT_TRUE(contains(r.out, "successfully updated")) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(stored_value(), whole);
+}
+
 // A computing pass that fails for want of memory leaves no value to store:
 // davod warns, stores nothing (the record keeps check value 0) and fails,
 // with or without verification.

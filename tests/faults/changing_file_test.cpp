@@ -71,30 +71,38 @@ private:
 };
 
 TEST(ChangingFile, EveryCheckEndsWithAStatus) {
-    TempDir dir;
-    const std::string path = dir.file("checked.bin");
-    write_file(path, random_bytes(kSize, 5));
-    blkfunc = crc32;
-    brand_file(path, static_cast<uint32_t>(kOffset));
-    const Bytes branded = read_file(path);
+    // Several read windows, and a file short enough to be read whole.
+    const struct {
+        size_t size;
+        size_t offset;
+    } files[] = {{kSize, kOffset}, {100 * 1024 + 77, 40000}};
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.size);
+        TempDir dir;
+        const std::string path = dir.file("checked.bin");
+        write_file(path, random_bytes(file.size, 5));
+        blkfunc = crc32;
+        brand_file(path, static_cast<uint32_t>(file.offset));
+        const Bytes branded = read_file(path);
 
-    const Changer changer(path, branded);
-    ASSERT_TRUE(changer.started());
-    std::set<int> seen;
-    for (int i = 0; i < 60; ++i) {
-        for (const blk_check_fn fn : {crc32, chksum8, chksum32}) {
-            blkfunc = fn;
-            uint32_t value = 0;
-            unsigned char record[BLK_RECORD_SIZE];
-            const int status =
-                calc_crc_file(path.c_str(), static_cast<int32_t>(kOffset), 8000, &value, record);
-            EXPECT_EQ(kStatuses.count(status), 1U) << status;
-            seen.insert(status);
+        const Changer changer(path, branded);
+        ASSERT_TRUE(changer.started());
+        std::set<int> seen;
+        for (int i = 0; i < 60; ++i) {
+            for (const blk_check_fn fn : {crc32, chksum8, chksum32}) {
+                blkfunc = fn;
+                uint32_t value = 0;
+                unsigned char record[BLK_RECORD_SIZE];
+                const int status = calc_crc_file(path.c_str(), static_cast<int32_t>(file.offset),
+                                                 8000, &value, record);
+                EXPECT_EQ(kStatuses.count(status), 1U) << status;
+                seen.insert(status);
+            }
         }
+        blkfunc = crc32;
+        // Whatever the timing, the file was seen whole or cut.
+        EXPECT_FALSE(seen.empty());
     }
-    blkfunc = crc32;
-    // Whatever the timing, the file was seen whole or cut.
-    EXPECT_FALSE(seen.empty());
 }
 
 // The tools' own check, through mappings under their mapping guard: a page
