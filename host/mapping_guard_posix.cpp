@@ -13,6 +13,7 @@ namespace {
 volatile sig_atomic_t g_installed = 0;
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_faulted = 0;
+volatile sig_atomic_t g_fault_next = 0;  // see fault_next_scope()
 uintptr_t g_page_mask = 0;
 
 void on_bus_error(int sig, siginfo_t *info, void * /*context*/) {
@@ -59,12 +60,15 @@ bool install() {
 bool installed() { return g_installed != 0; }
 
 Armed::Armed() {
-    g_faulted = 0;
+    g_faulted = g_fault_next;
+    g_fault_next = 0;
     g_armed = 1;
 }
 
 Armed::~Armed() { g_armed = 0; }
 
 bool Armed::faulted() const { return g_faulted != 0; }
+
+void fault_next_scope() { g_fault_next = 1; }
 
 }  // namespace mapping_guard
