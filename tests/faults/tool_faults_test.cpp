@@ -1,9 +1,9 @@
 // Faults around the tools as a user runs them: targets and user files that
 // are missing, folders, empty, short, read-only or unreadable, writes that
-// fail part-way, and a target that changes between the search and the
-// branding.  Each run ends with a clear message and a nonzero exit code,
-// and a target refused before its record is written is left byte for byte
-// as it was.
+// fail part-way, a target that changes between the search and the
+// branding, and a file that blkcheck may not read.  Each run ends with a clear message and a
+// nonzero exit code, and a target refused before its record is written is left byte for byte as it
+// was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,6 +163,25 @@ TEST_F(DavodFaults, WriteThatFailsPartWayIsReportedAsAFailure) {
             ASSERT_EQ(after[i], target_bytes[i]) << "byte " << i;
         }
     }
+}
+
+TEST(BlkcheckFaults, UnreadableFileIsReported) {
+    // Root reads any file: then blkcheck runs as an unprivileged user.
+    std::vector<std::string> argv = {BLKCHECK_PROGRAM, "secret.bin"};
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) {
+            GTEST_SKIP() << "needs setpriv to run blkcheck as another user";
+        }
+        argv.insert(argv.begin(),
+                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    TempDir dir;
+    write_file(dir.file("secret.bin"), Bytes(3000, 'x'));
+    chmod(dir.path().c_str(), 0777);
+    chmod(dir.file("secret.bin").c_str(), 0);
+    const RunResult r = run_program(argv, dir.path());
+    EXPECT_EQ(r.exit_code, 2) << r.out;
+    EXPECT_NE(r.out.find("Error, can't open secret.bin.\n"), std::string::npos) << r.out;
 }
 
 class HdrgenFaults : public ::testing::Test {
