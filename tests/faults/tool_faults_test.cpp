@@ -83,6 +83,15 @@ TEST_F(DavodFaults, MissingTargetOrAFolderIsRefused) {
     EXPECT_TRUE(std::filesystem::is_directory(target));
 }
 
+TEST_F(DavodFaults, TargetOf2GiBIsRefusedUnread) {
+    // Sparse: nothing of it is read.
+    constexpr uintmax_t kSize = uintmax_t{1} << 31U;
+    write_file(target, {});
+    std::filesystem::resize_file(target, kSize);
+    expect_refused(davod(brand_args()), "too large or of unknown length.");
+    EXPECT_EQ(std::filesystem::file_size(target), kSize);
+}
+
 TEST_F(DavodFaults, ReadOnlyTargetIsRefusedUnchanged) {
     put_target(make_target(4000, kOffset, kSig, 64, false));
     // Permission bits do not stop root: the file is made immutable instead.
