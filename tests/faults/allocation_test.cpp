@@ -1,11 +1,13 @@
-// Allocations that fail.  Test copies of a protected C program and of davod
-// carry an allocation wrapper (support/failing_alloc.c) that fails the
-// request chosen by MORVEX_TEST_FAIL_ALLOC: SIZE, or SIZE:N for the N-th
-// request of that size.  Each buffer's failure has its own status or message;
+// Allocations that fail.  Test copies of a protected C program, of davod
+// and of hdrgen carry an allocation wrapper (support/failing_alloc.c) that
+// fails the request chosen by MORVEX_TEST_FAIL_ALLOC: SIZE, or SIZE:N for the
+// N-th request of that size.  Each buffer's failure has its own status or message;
 // davod never stores a check value that no file check computed, and a target
 // refused before its record is written is left as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -170,6 +172,22 @@ TEST_F(DavodAllocation, NoMemoryForTheArrayOrTheUserDataLeavesTheTarget) {
     EXPECT_TRUE(contains(r.out, "Error: [Out of memory in add_user_data()] Exiting...\n")) << r.out;
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(read_file(target), target_bytes);
+}
+
+// No memory for the array (16 bytes more than the user area): hdrgen says so
+// and leaves the earlier header, with no temporary file beside it.
+TEST(HdrgenAllocation, NoMemoryForTheArrayLeavesTheEarlierHeader) {
+    TempDir dir;
+    const Bytes earlier = {'/', '*', ' ', 'o', 'l', 'd', ' ', '*', '/', '\n'};
+    write_file(dir.file("sig.h"), earlier);
+    const RunResult r = run_failing(
+        {HDRGEN_FAILING_ALLOC, "Brown Fox Jumps", "/us=3000", "/o=sig.h"}, dir.path(), "3016");
+    EXPECT_TRUE(contains(r.out, "Error, can't get memory for signature array.. \n")) << r.out;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(dir.file("sig.h")), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace
