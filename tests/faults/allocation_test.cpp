@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "davod/signature_search.h"
 #include "fault_helpers.h"
 #include "temp_dir.h"
 
@@ -152,11 +153,20 @@ TEST_F(DavodAllocation, VerifyingPassWithoutABufferFails) {
     }
 }
 
-// No copy of the array, or no buffer for the user data: davod stops before
-// anything is written.
+// No buffer for the search, no copy of the array, or no buffer for the user
+// data: davod stops before anything is written.
 TEST_F(DavodAllocation, NoMemoryForTheArrayOrTheUserDataLeavesTheTarget) {
     put_target(300, false);
-    RunResult r = davod("300");
+    RunResult r = davod(std::to_string(kSearchChunk));
+    EXPECT_TRUE(contains(r.out, "Error - Can't allocate " + std::to_string(kSearchChunk) +
+                                    " bytes of memory.\n"
+                                    "Signature string (" +
+                                    kSig + ") not found.\n"))
+        << r.out;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(target), target_bytes);
+
+    r = davod("300");
     EXPECT_TRUE(contains(r.out,
                          "Signature found at offset 1000.\n"
                          "Error allocating 300 bytes of memory.\n"
