@@ -155,6 +155,14 @@ TEST_F(DavodFaults, WriteRefusedByTheFileSizeLimitLeavesTheFileAsItWas) {
         expect_refused(r, "Error");
         EXPECT_EQ(read_file(target), target_bytes);
     }
+    // User data larger than the stream's buffer is written at once, and
+    // refused at once.
+    put_target(make_target(20000, kOffset, kSig, 8000, true));
+    write_file(dir.file("user.dat"), Bytes(6000, 'u'));
+    const RunResult r = run_with_file_limit({DAVOD_PROGRAM, "prog", "/s=" + kSig, "/uf=user.dat"},
+                                            dir.path(), kOffset);
+    expect_refused(r, "Error: [Can't write to file] Exiting...");
+    EXPECT_EQ(read_file(target), target_bytes);
 }
 
 TEST_F(DavodFaults, WriteThatFailsPartWayIsReportedAsAFailure) {
