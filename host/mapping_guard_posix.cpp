@@ -39,8 +39,10 @@ namespace mapping_guard {
 
 bool install() {
     if (g_installed != 0) {
-        return true;
+        return true;  // the tools install it once; a second call keeps it
     }
+    // Every POSIX host has pages of a power of two and a SIGBUS to catch;
+    // these two refusals guard the page mask and are met by none.
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0 || (page & (page - 1)) != 0) {
         return false;

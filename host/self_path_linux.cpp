@@ -12,7 +12,7 @@ char self_path[PATH_MAX + 1];
 extern "C" const char *blk_self_path(const char *argv0) {
     const ssize_t n = readlink("/proc/self/exe", self_path, PATH_MAX);
     if (n <= 0) {
-        return argv0;
+        return argv0;  // no /proc mounted
     }
     self_path[n] = '\0';
     return self_path;

@@ -22,6 +22,8 @@ uint32_t blk_detect_cpu_features() {
     unsigned b = 0;
     unsigned c = 0;
     unsigned d = 0;
+    // Every x86-64 CPU, and every 32-bit one this runs on, has leaf 1;
+    // leaf 7 is missing on CPUs older than any test machine.
     if (!__get_cpuid(1, &a, &b, &c, &d)) {
         return 0;
     }
