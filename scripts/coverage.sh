@@ -11,8 +11,9 @@
 #
 # A run cannot count what it ran where it cannot write its counts at exit:
 # the tools run under a limit on the size of written files (the write
-# failure tests) and the children that a test lets a signal end.  The lines
-# only such runs reach show as unrun; a comment at each says which test
+# failure tests) or as another user (the unreadable file tests), and the
+# children that a test lets a signal end.  The lines only such runs reach
+# show as unrun; every other unrun line has a comment that says why no test
 # reaches it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
