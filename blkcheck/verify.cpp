@@ -78,6 +78,8 @@ int check_file(const Settings &settings) {
     RecordWindows windows;
     const bool read_ok = scan_record_windows(f, static_cast<int32_t>(size), windows);
     fclose(f);
+    // Only a failing device, or a file shortened since it was measured,
+    // refuses the read of a file that opened.
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);
         return 2;

@@ -80,6 +80,8 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
     if (current == -1L) {
         return -1;
     }
+    // A stream that tells its position also seeks, on every host: the two
+    // seeks below fail on none that a test can open.
     if (fseek(fptr, 0L, SEEK_END) != 0) {
         return -1;
     }
@@ -153,6 +155,8 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
             status = BLK_ERR_NO_BUFFER;
             break;
         }
+        // Refused only for a bad mode or a stream already used; neither
+        // can happen here.
         if (setvbuf(f, cachebuf, _IOFBF, bufsize) != 0) {
             status = BLK_ERR_BUFFERING;
             break;
@@ -175,6 +179,8 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
                 break;
             }
         } else {
+            // offset lies inside the file just measured: only a failing
+            // device refuses to go there.
             if (fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
                 ftell(f) != static_cast<long>(offset)) {
                 status = BLK_ERR_SEEK;
@@ -214,6 +220,9 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
             break;
         }
 
+        // The reads below fail only on a file shortened since it was measured
+        // (or a failing device); ChangingFile.EveryCheckEndsWithAStatus meets
+        // them when its timing allows, no test can arrange one for sure.
         BlockBytes bytes = whole != nullptr ? BlockBytes(whole, fsiz) : BlockBytes(f);
         if (!bytes.read(inovbuf, first_pt)) {
             status = BLK_ERR_READ_FIRST;

@@ -207,6 +207,8 @@ void check_spans(Source &source, const BlkBlockLayout &layout, blk_check_fn fn, 
         }
     }
 
+    // By the layout above (and the record's checks by the caller), 1 to
+    // kBlock bytes remain after full_end: the refusal only guards the buffer.
     const int32_t rdlen = fsiz - full_end;
     if (rdlen < 1 || rdlen > kBlock) {
         *status = BLK_ERR_READ_LAST;

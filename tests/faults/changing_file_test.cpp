@@ -131,6 +131,50 @@ TEST(ChangingFile, TheToolsMappedCheckEndsWithAStatus) {
     blkfunc = crc32;
 }
 
+// A mapped read that met a vanished page computed its value over zeros, and
+// zeros may happen to match: the check then fails as a short read does,
+// whatever it computed.  A status that reports something else stands.
+TEST(ChangingFile, AFaultedMappedCheckIsNeverAVerdict) {
+    if (!mapping_guard::install()) {
+        GTEST_SKIP() << "the tools read files on this host";
+    }
+    TempDir dir;
+    blkfunc = crc32;
+    const std::string branded = dir.file("branded.bin");
+    write_file(branded, random_bytes(kMappedSize, 7));
+    brand_file(branded, static_cast<uint32_t>(kOffset));
+    Bytes bytes = read_file(branded);
+    bytes[kMappedSize - 5] ^= 1U;
+    const std::string changed = dir.file("changed.bin");
+    write_file(changed, bytes);
+    const std::string unbranded = dir.file("unbranded.bin");
+    write_file(unbranded, random_bytes(kMappedSize, 8));
+    const struct {
+        std::string path;
+        int whole;    // the status of the check that met no fault
+        int faulted;  // that of the check whose read met one
+    } cases[] = {
+        {branded, BLK_OK, BLK_ERR_READ_BLOCK},
+        {changed, BLK_ERR_CHECK_VALUE, BLK_ERR_READ_BLOCK},
+        {unbranded, BLK_ERR_FILE_SIZE, BLK_ERR_READ_BLOCK},
+        {dir.file("missing.bin"), BLK_ERR_OPEN, BLK_ERR_OPEN},
+    };
+    const auto check = [](const std::string &path) {
+        uint32_t value = 0;
+        unsigned char record[BLK_RECORD_SIZE];
+        return morvex_common::tool_file_check(path.c_str(), static_cast<int32_t>(kOffset), 8000,
+                                              &value, record);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(check(c.path), c.whole);
+        mapping_guard::fault_next_scope();
+        EXPECT_EQ(check(c.path), c.faulted);
+        // The fault was that one check's.
+        EXPECT_EQ(check(c.path), c.whole);
+    }
+}
+
 TEST(ChangingFile, ToolsEndWithAnExitCodeOfTheirOwn) {
     TempDir dir;
     const Bytes target = make_target(kSize, kOffset, kSig, 40, false);
