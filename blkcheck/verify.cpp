@@ -103,6 +103,8 @@ int check_file(const Settings &settings) {
         morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows) &&
         morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark);
     fclose(f);
+    // Only a failing device, or a file shortened since it was measured,
+    // refuses the read of a file that opened.
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);
         return 2;
