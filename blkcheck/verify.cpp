@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 
+#include "common/module_mark.h"
 #include "common/tool_file_check.h"
 #include "dos_names.h"
 #include "morvex.h"
@@ -17,6 +18,27 @@ constexpr uint16_t kCheckBuffer = 8000;
 std::span<const CheckFunction> functions_to_try(const CheckFunction *one) {
     return one != nullptr ? std::span<const CheckFunction>(one, 1)
                           : morvex_common::block_functions();
+}
+
+// The function to check with: /c=, which must agree with the file's mark,
+// else the one the mark names, else each of the three.  False after a line
+// saying that /c= contradicts the mark.
+bool marked_function_agrees(const char *name, const morvex_common::ModuleMark &mark,
+                            const CheckFunction **function) {
+    const morvex_common::MarkedFunction marked = morvex_common::marked_function(mark);
+    if (*function == nullptr) {
+        if (marked.reading == morvex_common::MarkReading::kOne) {
+            *function = marked.function;
+        }
+        return true;
+    }
+    if (marked.reading == morvex_common::MarkReading::kNone ||
+        (marked.candidates & morvex_common::function_bit(*function)) != 0) {
+        return true;
+    }
+    printf("Error, %s is marked as built with %s, not /c=%s.\n", name,
+           morvex_common::function_names(marked.candidates).c_str(), (*function)->name);
+    return false;
 }
 
 }  // namespace
@@ -76,7 +98,10 @@ int check_file(const Settings &settings) {
         return 2;
     }
     RecordWindows windows;
-    const bool read_ok = scan_record_windows(f, static_cast<int32_t>(size), windows);
+    morvex_common::ModuleMark mark;
+    const bool read_ok =
+        morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows) &&
+        morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark);
     fclose(f);
     // Only a failing device, or a file shortened since it was measured,
     // refuses the read of a file that opened.
@@ -84,8 +109,12 @@ int check_file(const Settings &settings) {
         printf("Error, can't read %s.\n", name);
         return 2;
     }
+    const CheckFunction *function = settings.function;
+    if (!marked_function_agrees(name, mark, &function)) {
+        return 2;
+    }
 
-    const Outcome out = judge(*resolved, windows, settings.function);
+    const Outcome out = judge(*resolved, windows, function);
     if (out.status > 0) {
         printf("Error, can't check %s: %s.\n", name, get_blk_err_msg(out.status));
         return 2;
@@ -102,6 +131,10 @@ int check_file(const Settings &settings) {
         case kNoRecord:
             printf("%s: carries no check record.\n", name);
             break;
+    }
+    // A module with a mark but without the check code never checks itself.
+    if (out.verdict != kNoRecord && (mark.chosen | mark.linked) != 0 && !mark.check_code) {
+        printf("%s: holds no check code: nothing in it calls morvex().\n", name);
     }
     return out.verdict;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "blkcheck/record_scan.h"
+#include "common/record_scan.h"
 #include "morvex.h"
 #include "record_fixture.h"
 #include "temp_dir.h"
@@ -60,12 +60,12 @@ struct Function {
 constexpr Function kFunctions[] = {{"crc32", crc32}, {"chksum8", chksum8}, {"chksum32", chksum32}};
 void PrintTo(const Function &f, std::ostream *os) { *os << f.name; }
 
-blkcheck::RecordWindows scan(const std::string &path, size_t chunk) {
-    blkcheck::RecordWindows w;
+morvex_common::RecordWindows scan(const std::string &path, size_t chunk) {
+    morvex_common::RecordWindows w;
     FILE *f = fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr);
-    EXPECT_TRUE(
-        blkcheck::scan_record_windows(f, static_cast<int32_t>(read_file(path).size()), w, chunk));
+    EXPECT_TRUE(morvex_common::scan_record_windows(f, static_cast<int32_t>(read_file(path).size()),
+                                                   w, chunk));
     fclose(f);
     return w;
 }
@@ -104,7 +104,7 @@ TEST(RecordScan, TellsExactWindowsFromMisfitsAndIgnoresTheRest) {
     put_record(bytes, 100, 5);   // below 256: never a record
     put_record(bytes, 3984, 6);  // the file's last 16 bytes
     write_file(path, bytes);
-    const auto w = scan(path, blkcheck::kScanChunk);
+    const auto w = scan(path, morvex_common::kScanChunk);
     EXPECT_EQ(w.exact, (std::vector<int32_t>{400, 3984}));
     EXPECT_EQ(w.misfit, std::vector<int32_t>{800});
 }
@@ -139,7 +139,7 @@ TEST(RecordScan, MisfitMustClaimALengthThatHoldsItself) {
         put_record(bytes, kAt, 0x12345678);
         put_le32(bytes, kAt + 4, c.claimed_length - 1);
         write_file(path, bytes);
-        const auto w = scan(path, blkcheck::kScanChunk);
+        const auto w = scan(path, morvex_common::kScanChunk);
         EXPECT_TRUE(w.exact.empty());
         EXPECT_EQ(w.misfit, c.misfit ? std::vector<int32_t>{kAt} : std::vector<int32_t>{});
         expect_verdict({path}, path + c.verdict, c.code);
@@ -223,6 +223,75 @@ TEST_P(Verdicts, TwoCandidateWindows) {
 
 INSTANTIATE_TEST_SUITE_P(EachFunction, Verdicts, ::testing::ValuesIn(kFunctions),
                          [](const auto &param_info) { return std::string(param_info.param.name); });
+
+// A file's mark names its function: blkcheck checks with it, refuses a /c=
+// against it, and says when a marked file holds no check code.
+TEST(BlkcheckMark, ChecksWithTheMarkedFunction) {
+    const Bytes crc32_note = mark_note(BLK_MARK_FUNCTION_LINKED, "crc32");
+    const Bytes check_code = mark_note(BLK_MARK_CHECK_CODE, "morvex");
+    struct Case {
+        const char *what;
+        std::vector<Bytes> notes;
+        blk_check_fn brand_with;
+        const char *c;  // "" for none
+        const char *lines;
+        int code;
+    };
+    const Case cases[] = {
+        {"marked, no switch",
+         {crc32_note, check_code},
+         crc32,
+         "",
+         ": unchanged (crc32, record at offset 3000).\n",
+         0},
+        {"branded with another function",
+         {crc32_note, check_code},
+         chksum32,
+         "",
+         ": changed (Check Value error, record at offset 3000).\n",
+         1},
+        {"switch against the mark",
+         {crc32_note, check_code},
+         crc32,
+         "/c=chksum8",
+         " is marked as built with crc32, not /c=chksum8.\n",
+         2},
+        {"no check code",
+         {crc32_note},
+         crc32,
+         "",
+         ": unchanged (crc32, record at offset 3000).\nPATH: holds no check code: nothing in it "
+         "calls morvex().\n",
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("prog");
+        Bytes bytes = random_bytes(6000, 7);
+        size_t at = 5000;
+        for (const Bytes &n : c.notes) {
+            std::copy(n.begin(), n.end(), bytes.begin() + static_cast<long>(at));
+            at += n.size();
+        }
+        write_file(path, bytes);
+        blkfunc = c.brand_with;
+        brand_file(path, 3000);
+        std::string lines = c.lines;
+        const auto p = lines.find("PATH");
+        if (p != std::string::npos) {
+            lines.replace(p, 4, path);
+        }
+        std::vector<std::string> args{path};
+        if (*c.c != '\0') {
+            args.emplace_back(c.c);
+        }
+        std::string expected = c.code == 2 ? "Error, " : "";
+        expected += path;
+        expected += lines;
+        expect_verdict(args, expected, c.code);
+    }
+}
 
 TEST(BlkcheckCommandLine, UsageErrors) {
     TempDir dir;

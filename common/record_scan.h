@@ -9,15 +9,15 @@
 // first_pt and bufsize fields that every record holds, and claim a length
 // that holds the record.  Windows below kMinRecordOffset are never records:
 // the file check refuses them.
-#ifndef MORVEX_BLKCHECK_RECORD_SCAN_H
-#define MORVEX_BLKCHECK_RECORD_SCAN_H
+#ifndef MORVEX_COMMON_RECORD_SCAN_H
+#define MORVEX_COMMON_RECORD_SCAN_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-namespace blkcheck {
+namespace morvex_common {
 
 struct RecordWindows {
     std::vector<int32_t> exact;   // in file order
@@ -30,9 +30,9 @@ constexpr size_t kScanChunk = size_t{64} * 1024;
 
 // Scans the open stream from its current position, taken as offset 0, to its
 // end; length is the file's length (below 2 GiB).  Returns false on a read
-// error.
+// error, or when the reads end before length bytes.
 bool scan_record_windows(FILE *f, int32_t length, RecordWindows &found, size_t chunk = kScanChunk);
 
-}  // namespace blkcheck
+}  // namespace morvex_common
 
 #endif
