@@ -27,17 +27,9 @@ foreach(guard morvex_guard morvex_guard_warn)
   endif()
 endforeach()
 
-# The tools are branded files: `cmake --install --strip` would strip them
-# after branding and break their own checks.  Put the built files back.
-foreach(tool ${morvex_tools})
-  install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-      set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${tool}>\")
-      message(STATUS \"Keeping the branded ${tool} unstripped: \${installed}\")
-      file(COPY_FILE \"$<TARGET_FILE:${tool}>\" \"\${installed}\")
-    endif()
-  ")
-endforeach()
+# The tools are branded files: a copy that the install changes
+# (`cmake --install --strip`) is re-branded at the end of the install, as
+# morvex_protect does for every protected target.
 
 # CMake package.
 set(morvex_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Morvex)

@@ -41,7 +41,7 @@ check plain_chksum32 chksum32 ""
 check user_crc32 crc32 "licensed to ACME"
 check user_chksum8 chksum8 "data from a file"
 check user_chksum32 chksum32 "second user"
-check quoted_chksum8 chksum8 'say "hi" & it'"'"'s $HOME \ `x`'
+check quoted_chksum8 chksum8 'say "hi" & it'"'"'s $HOME \ `x` $<v> ]=]'
 check stripped_crc32 crc32 ""
 check late_strip crc32 ""
 # The guarded program passes; a changed copy stops before its main with the

@@ -1,6 +1,6 @@
 #!/bin/sh
-# `cmake --install --strip` leaves the branded tools as built: each passes
-# blkcheck and its own check.
+# `cmake --install --strip` strips the branded tools and re-brands them:
+# each passes blkcheck and its own check.
 # usage: install_strip.sh BUILD_DIR PREFIX
 set -eu
 # A cross build's programs run through EMULATOR and carry the suffix EXE.

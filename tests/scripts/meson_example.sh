@@ -1,7 +1,9 @@
 #!/bin/sh
-# Builds examples/meson against an installed prefix through pkg-config: the
-# branded program runs, a changed copy stops before its main with the
-# guard's line and exit code 3.  Skips (77) where meson is not installed.
+# Builds examples/meson against an installed prefix through pkg-config and
+# installs it with `meson install --strip` under a DESTDIR: the installed
+# program runs and passes blkcheck, a changed copy stops before its main
+# with the guard's line and exit code 3.  Skips (77) where meson is not
+# installed.
 # usage: meson_example.sh EXAMPLE_DIR PREFIX WORK_DIR CC "CFLAGS" "LDFLAGS"
 set -eu
 example=$1 prefix=$2 work=$3 cc=$4 cflags=$5 ldflags=$6
@@ -14,12 +16,16 @@ mkdir -p "$work"
 PKG_CONFIG_PATH="$pcdir" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags" \
   meson setup "$work/build" "$example"
 meson compile -C "$work/build"
-out=$(timeout 120 "$work/build/app-protected" 2>&1)
+meson install -C "$work/build" --destdir "$work/stage" --strip
+app=$(find "$work/stage" -type f -name app)
+[ -n "$app" ] || { echo "meson install installed no app"; exit 1; }
+out=$(timeout 120 "$app" 2>&1)
 [ "$out" = "app: main ran" ] || { echo "got: $out"; exit 1; }
-cp "$work/build/app-protected" "$work/changed"
+"$prefix/bin/blkcheck" "$app"
+cp "$app" "$work/changed"
 size=$(wc -c <"$work/changed")
 printf '\377' | dd of="$work/changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-cmp -s "$work/build/app-protected" "$work/changed" &&
+cmp -s "$app" "$work/changed" &&
   printf '\376' | dd of="$work/changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
 rc=0
 out=$(timeout 120 "$work/changed" 2>&1) || rc=$?
