@@ -1,4 +1,5 @@
 // The command line: blkcheck FILE [/c=crc32|chksum8|chksum32]
+//               or blkcheck --recursive FILE|FOLDER... [/c=...]
 #ifndef MORVEX_BLKCHECK_ARGS_H
 #define MORVEX_BLKCHECK_ARGS_H
 
