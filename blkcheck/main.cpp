@@ -13,6 +13,9 @@
 // Defines the signature array of blkcheck itself; after morvex.h, in this
 // file only.
 #include "blkcheck/blkcheck_sig.h"
+// The function the header names and the build brands with: the tool links
+// all three, so its mark names the one it is protected with.
+MORVEX_CHECK_FUNCTION(crc32);
 
 int main(int argc, char **argv) {
     const int self = morvex_common::check_self(argc, argv);

@@ -69,7 +69,7 @@ Result check_path(const std::string &name_text, const std::string &path,
         return Result::error;
     }
     RecordWindows windows;
-    const bool read_ok = scan_record_windows(f, static_cast<int32_t>(size), windows);
+    const bool read_ok = morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows);
     fclose(f);
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "blkcheck/record_scan.h"
 #include "blkcheck/settings.h"
+#include "common/record_scan.h"
 
 namespace blkcheck {
+
+using morvex_common::RecordWindows;
 
 // Exit codes of a run that reaches a verdict.
 enum Verdict : int { kUnchanged = 0, kChanged = 1, kNoRecord = 2 };

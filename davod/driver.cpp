@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/self_check.h"
 #include "davod/args.h"
 #include "davod/branding.h"
+#include "davod/lock_wait.h"
+#include "davod/rebrand.h"
 #include "davod/run_state.h"
 #include "davod/signature_search.h"
 #include "file_lock.h"
@@ -17,24 +18,6 @@
 #include "morvex.h"
 
 namespace {
-
-// How long a run waits for another davod to finish with the same target,
-// unless DAVOD_LOCK_WAIT gives another number of seconds (0 to 3600).
-constexpr int32_t kLockWaitSeconds = 10;
-constexpr int32_t kMaxLockWaitSeconds = 3600;
-
-int32_t lock_wait_ms() {
-    int32_t seconds = kLockWaitSeconds;
-    const char *text = std::getenv("DAVOD_LOCK_WAIT");
-    if (text != nullptr && *text != '\0') {
-        char *end = nullptr;
-        const long value = std::strtol(text, &end, 10);
-        if (*end == '\0' && value >= 0 && value <= kMaxLockWaitSeconds) {
-            seconds = static_cast<int32_t>(value);
-        }
-    }
-    return seconds * 1000;
-}
 
 // Searches the target and brands it when the signature occurs exactly once.
 int search_and_brand(RunState &run) {
@@ -66,6 +49,10 @@ int search_and_brand(RunState &run) {
 }  // namespace
 
 int davod_main(int argc, char **argv) {
+    // A rebranding prints only its own lines: one per file.
+    if (argc >= 2 && rebrand_request(argv[1])) {
+        return rebrand_main(argc, argv);
+    }
     std::printf("\nDavod ver 2.0 - %s.\n", "C program checkcode brander");
     const int64_t start = host_clock::now();
 
@@ -84,6 +71,8 @@ int davod_main(int argc, char **argv) {
     if (info != InfoRequest::kNone) {
         if (info == InfoRequest::kHelp) {
             do_help();
+            std::fflush(stdout);
+            rebrand_help();
         }
         return morvex_common::after_self_check(self, 0);
     }

@@ -3,6 +3,9 @@
 #include "morvex.h"
 // The generated header follows morvex.h, which declares what it names.
 #include "davod/davod_sig.h"
+// The function the header names and the build brands with: the tool links
+// all three, so its mark names the one it is protected with.
+MORVEX_CHECK_FUNCTION(chksum32);
 #include "davod/driver.h"
 #include "exit_code.h"
 

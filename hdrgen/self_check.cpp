@@ -4,3 +4,6 @@
 #include "morvex.h"
 // After morvex.h, which declares what it defines.
 #include "hdrgen/hdrgen_sig.h"
+// The function the header names and the build brands with: the tool links
+// all three, so its mark names the one it is protected with.
+MORVEX_CHECK_FUNCTION(crc32);

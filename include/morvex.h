@@ -83,6 +83,59 @@ unsigned long chksum32(char *buf, int count, unsigned long value);
 /* Calls the function that blkfunc points to, unchanged. */
 unsigned long chkblk(char *buffer, int size, unsigned long init);
 
+/* ---- The module's mark. ----
+ * A module that links the library carries small notes that name its block
+ * check function, so that davod and blkcheck can tell it from the file:
+ * each block check function's object names itself when it is linked, and
+ * the object that defines morvex() says that the module checks itself.  A
+ * module whose code refers to more than one function (or calls one
+ * directly) says which one it is protected with by placing
+ *   MORVEX_CHECK_FUNCTION(crc32)
+ * at file scope in one source, after this header; morvex_protect() does
+ * this in its generated source.  Each note is 32 bytes in the module's own
+ * byte order: name length 7, description length 12, type, the name
+ * "Morvex" padded with zeros to 8 bytes, the description (the function's
+ * name, or "morvex") padded with zeros to 12 bytes.  ELF modules keep them
+ * in the allocated note section ".note.morvex", which strip keeps; PE
+ * modules in the section ".morvex". */
+#define BLK_MARK_FUNCTION_LINKED 0x4D580001U /* a block check function is linked */
+#define BLK_MARK_FUNCTION_CHOSEN 0x4D580002U /* the module is protected with it */
+#define BLK_MARK_CHECK_CODE 0x4D580003U      /* the module calls morvex() */
+
+struct blk_mark_note {
+    uint32_t namesz; /* 7 */
+    uint32_t descsz; /* 12 */
+    uint32_t type;   /* BLK_MARK_... */
+    char name[8];    /* "Morvex" */
+    char desc[12];   /* "crc32", "chksum8", "chksum32" or "morvex" */
+};
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__ELF__)
+#if defined(__has_attribute)
+#if __has_attribute(retain)
+#define BLK_MARK_RETAIN , retain
+#endif
+#endif
+#ifndef BLK_MARK_RETAIN
+#define BLK_MARK_RETAIN
+#endif
+#define BLK_MARK_PLACE __attribute__((section(".note.morvex"), used, aligned(4) BLK_MARK_RETAIN))
+#elif (defined(__GNUC__) || defined(__clang__)) && defined(_WIN32)
+#define BLK_MARK_PLACE __attribute__((section(".morvex"), used, aligned(4)))
+#endif
+
+#ifdef BLK_MARK_PLACE
+/* One note of the given type and description, local to its object. */
+#define BLK_MARK_NOTE(type, tag, desc)                                              \
+    static const struct blk_mark_note blk_mark_##tag BLK_MARK_PLACE = {7U, 12U, (type), \
+                                                                     "Morvex", desc}
+#else
+#define BLK_MARK_NOTE(type, tag, desc) struct blk_mark_unused_##tag
+#endif
+
+/* The module is protected with fn (crc32, chksum8 or chksum32). */
+#define MORVEX_CHECK_FUNCTION(fn) BLK_MARK_NOTE(BLK_MARK_FUNCTION_CHOSEN, chosen_##fn, #fn)
+
 /* ---- File check. ---- */
 /* Status codes: 0 unchanged; 1..10 the step of the check that failed (memory,
  * file access or record data); -1 the check value differs; -2 the file

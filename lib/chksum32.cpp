@@ -14,6 +14,9 @@
 #include "cpu_features.h"
 #include "morvex.h"
 
+// Every module that links this function says so (morvex.h, "The module's mark").
+BLK_MARK_NOTE(BLK_MARK_FUNCTION_LINKED, linked_chksum32, "chksum32");
+
 namespace {
 
 // The remaining bytes, each sign-extended.

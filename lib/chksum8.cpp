@@ -12,6 +12,9 @@
 #include "cpu_features.h"
 #include "morvex.h"
 
+// Every module that links this function says so (morvex.h, "The module's mark").
+BLK_MARK_NOTE(BLK_MARK_FUNCTION_LINKED, linked_chksum8, "chksum8");
+
 namespace {
 
 inline uint32_t chksum8_tail(const unsigned char *p, size_t n, uint32_t sum) {

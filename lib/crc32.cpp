@@ -96,6 +96,9 @@ extern "C" const uint32_t crc32tab[256] = {
 };
 // clang-format on
 
+// Every module that links this function says so (morvex.h, "The module's mark").
+BLK_MARK_NOTE(BLK_MARK_FUNCTION_LINKED, linked_crc32, "crc32");
+
 namespace {
 
 // Slicing-by-8: the register absorbs 8 bytes per step through eight tables.

@@ -197,10 +197,8 @@ int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufs
     return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kMapAny);
 }
 
-extern "C" int morvex(const char *filename, uint16_t bufsize) {
-    const int32_t offset = blk_layout::record_offset_field(sig_array);
-    uint32_t crc = 0;
+int blk_calc_crc_own_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                          unsigned char *nov1) {
     // The running program's own file may be mapped (span_check.cpp says why).
-    return check_file(filename, offset, bufsize, &crc, sig_array,
-                      BlkWindowPolicy::kMapRunningImage);
+    return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kMapRunningImage);
 }

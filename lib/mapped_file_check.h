@@ -16,4 +16,9 @@
 int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                              unsigned char *nov1);
 
+// calc_crc_file for the running program's own file, which may be mapped
+// whether or not the program guards its mappings: morvex() calls it.
+int blk_calc_crc_own_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                          unsigned char *nov1);
+
 #endif

@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "blkcheck/record_scan.h"
+#include "common/record_scan.h"
 #include "blkcheck/verify.h"
 #include "common/block_functions.h"
 #include "failure.h"
@@ -66,8 +66,8 @@ void put_fields(std::vector<unsigned char> &file, size_t at) {
 // its own position; its fsize field fits the file (exact), or claims a
 // length that at least holds the record, with first_pt and bufsize zero
 // (misfit).
-blkcheck::RecordWindows direct_windows(const std::vector<unsigned char> &file) {
-    blkcheck::RecordWindows w;
+morvex_common::RecordWindows direct_windows(const std::vector<unsigned char> &file) {
+    morvex_common::RecordWindows w;
     for (size_t p = kMinOffset; p + kRecord <= file.size(); ++p) {
         if (le32(file, p + 8) != p) {
             continue;
@@ -88,7 +88,7 @@ Fn fn_of(const blkcheck::CheckFunction *f) {
 
 // The verdict the reference file check gives for the windows.
 blkcheck::Outcome expected_outcome(const std::vector<unsigned char> &file,
-                                   const blkcheck::RecordWindows &w,
+                                   const morvex_common::RecordWindows &w,
                                    const blkcheck::CheckFunction *named) {
     blkcheck::Outcome out;
     for (const int32_t offset : w.exact) {
@@ -145,7 +145,7 @@ const char *blkcheck_scan_one(const uint8_t *data, size_t size) {
     }
     const size_t offset =
         room ? kMinOffset + offset_word % (file.size() - kMinOffset - kRecord + 1) : kMinOffset;
-    const size_t chunk = chunk_byte == 0 ? blkcheck::kScanChunk : chunk_byte;
+    const size_t chunk = chunk_byte == 0 ? morvex_common::kScanChunk : chunk_byte;
 
     size_t changed_at = 0;
     if (mode != 0) {
@@ -173,18 +173,18 @@ const char *blkcheck_scan_one(const uint8_t *data, size_t size) {
     if (!put_file(path, file)) {
         return failure("cannot write the scratch file %s", path.c_str());
     }
-    blkcheck::RecordWindows found;
+    morvex_common::RecordWindows found;
     FILE *f = fopen(path.c_str(), "rb");
     if (f == nullptr) {
         return failure("cannot open the scratch file %s", path.c_str());
     }
     const bool read_ok =
-        blkcheck::scan_record_windows(f, static_cast<int32_t>(file.size()), found, chunk);
+        morvex_common::scan_record_windows(f, static_cast<int32_t>(file.size()), found, chunk);
     fclose(f);
     if (!read_ok) {
         return failure("%zu bytes: the scan reports a read error", file.size());
     }
-    const blkcheck::RecordWindows want = direct_windows(file);
+    const morvex_common::RecordWindows want = direct_windows(file);
     if (found.exact != want.exact || found.misfit != want.misfit) {
         return failure(
             "%zu bytes, read size %zu: %zu exact and %zu misfit windows found, "

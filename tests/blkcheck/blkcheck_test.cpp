@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "blkcheck/record_scan.h"
+#include "common/record_scan.h"
 #include "morvex.h"
 #include "record_fixture.h"
 #include "temp_dir.h"
@@ -60,12 +60,12 @@ struct Function {
 constexpr Function kFunctions[] = {{"crc32", crc32}, {"chksum8", chksum8}, {"chksum32", chksum32}};
 void PrintTo(const Function &f, std::ostream *os) { *os << f.name; }
 
-blkcheck::RecordWindows scan(const std::string &path, size_t chunk) {
-    blkcheck::RecordWindows w;
+morvex_common::RecordWindows scan(const std::string &path, size_t chunk) {
+    morvex_common::RecordWindows w;
     FILE *f = fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr);
     EXPECT_TRUE(
-        blkcheck::scan_record_windows(f, static_cast<int32_t>(read_file(path).size()), w, chunk));
+        morvex_common::scan_record_windows(f, static_cast<int32_t>(read_file(path).size()), w, chunk));
     fclose(f);
     return w;
 }
@@ -104,7 +104,7 @@ TEST(RecordScan, TellsExactWindowsFromMisfitsAndIgnoresTheRest) {
     put_record(bytes, 100, 5);   // below 256: never a record
     put_record(bytes, 3984, 6);  // the file's last 16 bytes
     write_file(path, bytes);
-    const auto w = scan(path, blkcheck::kScanChunk);
+    const auto w = scan(path, morvex_common::kScanChunk);
     EXPECT_EQ(w.exact, (std::vector<int32_t>{400, 3984}));
     EXPECT_EQ(w.misfit, std::vector<int32_t>{800});
 }
@@ -139,7 +139,7 @@ TEST(RecordScan, MisfitMustClaimALengthThatHoldsItself) {
         put_record(bytes, kAt, 0x12345678);
         put_le32(bytes, kAt + 4, c.claimed_length - 1);
         write_file(path, bytes);
-        const auto w = scan(path, blkcheck::kScanChunk);
+        const auto w = scan(path, morvex_common::kScanChunk);
         EXPECT_TRUE(w.exact.empty());
         EXPECT_EQ(w.misfit, c.misfit ? std::vector<int32_t>{kAt} : std::vector<int32_t>{});
         expect_verdict({path}, path + c.verdict, c.code);

@@ -9,15 +9,15 @@
 // first_pt and bufsize fields that every record holds, and claim a length
 // that holds the record.  Windows below kMinRecordOffset are never records:
 // the file check refuses them.
-#ifndef MORVEX_BLKCHECK_RECORD_SCAN_H
-#define MORVEX_BLKCHECK_RECORD_SCAN_H
+#ifndef MORVEX_COMMON_RECORD_SCAN_H
+#define MORVEX_COMMON_RECORD_SCAN_H
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-namespace blkcheck {
+namespace morvex_common {
 
 struct RecordWindows {
     std::vector<int32_t> exact;   // in file order
@@ -33,6 +33,6 @@ constexpr size_t kScanChunk = size_t{64} * 1024;
 // error.
 bool scan_record_windows(FILE *f, int32_t length, RecordWindows &found, size_t chunk = kScanChunk);
 
-}  // namespace blkcheck
+}  // namespace morvex_common
 
 #endif

@@ -1,11 +1,11 @@
-#include "blkcheck/record_scan.h"
+#include "common/record_scan.h"
 
 #include <cstring>
 
 #include "lib/record_layout.h"
 #include "morvex.h"
 
-namespace blkcheck {
+namespace morvex_common {
 namespace {
 
 void classify(const unsigned char *window, int32_t position, int32_t length, RecordWindows &found) {
@@ -50,4 +50,4 @@ bool scan_record_windows(FILE *f, int32_t length, RecordWindows &found, size_t c
     }
 }
 
-}  // namespace blkcheck
+}  // namespace morvex_common
