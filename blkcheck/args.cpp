@@ -4,7 +4,7 @@
 // terms.  A first word is the file name unless it is one of the switches and
 // names no existing file.  With --recursive every word that is not one of the
 // switches names a file or a folder: a mistyped switch is then a name that is
-// not found.
+// not found.  After --mark every word is a name.
 #include "blkcheck/args.h"
 
 #include <cstdio>
@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char *kUsage =
     "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n"
-    "       blkcheck --recursive FILE|FOLDER... [/c=crc32|chksum8|chksum32]\n";
+    "       blkcheck --recursive FILE|FOLDER... [/c=crc32|chksum8|chksum32]\n"
+    "       blkcheck --mark FILE...\n";
 constexpr const char *kHelp =
     "Checks a branded file against its check record without running it.\n"
     "  /c=FUNCTION  the block check function the file was built with\n"
@@ -100,6 +101,16 @@ int parse_args(int argc, const char *const *argv, Settings &settings) {
             printf("blkcheck (Morvex) %s\n", MORVEX_VERSION);
         }
         return 0;
+    }
+    // --mark first: every word after it is a name.
+    if (argc > 1 && std::string_view(argv[1]) == "--mark" && !names_existing_file(argv[1])) {
+        settings.mark = true;
+        settings.names.assign(argv + 2, argv + argc);
+        if (settings.names.empty()) {
+            printf("%s", kUsage);
+            return 2;
+        }
+        return kGoOn;
     }
     for (int i = 1; i < argc; ++i) {
         if (is_recursive_switch(argv[i])) {

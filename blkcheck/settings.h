@@ -14,6 +14,7 @@ using CheckFunction = morvex_common::BlockFunction;
 struct Settings {
     std::vector<std::string> names;           // as typed: one file, or with --recursive several
     bool recursive = false;                   // --recursive: files and folders, and a summary
+    bool mark = false;                        // --mark: the files' marks, no check
     const CheckFunction *function = nullptr;  // nullptr: try each of the three
 };
 

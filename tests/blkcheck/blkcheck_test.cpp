@@ -64,8 +64,8 @@ morvex_common::RecordWindows scan(const std::string &path, size_t chunk) {
     morvex_common::RecordWindows w;
     FILE *f = fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr);
-    EXPECT_TRUE(
-        morvex_common::scan_record_windows(f, static_cast<int32_t>(read_file(path).size()), w, chunk));
+    EXPECT_TRUE(morvex_common::scan_record_windows(f, static_cast<int32_t>(read_file(path).size()),
+                                                   w, chunk));
     fclose(f);
     return w;
 }
@@ -230,7 +230,8 @@ TEST(BlkcheckCommandLine, UsageErrors) {
     const std::string prog = dir.file("prog");
     const std::string usage =
         "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n"
-        "       blkcheck --recursive FILE|FOLDER... [/c=crc32|chksum8|chksum32]\n";
+        "       blkcheck --recursive FILE|FOLDER... [/c=crc32|chksum8|chksum32]\n"
+        "       blkcheck --mark FILE...\n";
     const struct {
         std::vector<std::string> args;
         std::string line;
@@ -248,6 +249,7 @@ TEST(BlkcheckCommandLine, UsageErrors) {
         {{prog, prog}, "Error, only one file can be checked (" + prog + ").\n"},
         {{"/c=crc32", prog}, "Error, 1st argument needs to be a filename (/c=crc32).\n"},
         {{"--recursive"}, usage},
+        {{"--mark"}, usage},
         {{"--recursive", "/c=crc32"}, usage},
         {{prog, "/?", "--recursive"}, usage},
         {{"--recursive", prog, "/c=md5"},
@@ -361,6 +363,46 @@ TEST_F(Recursive, TruncatedFileInAFolderIsChanged) {
             "/lib/plugin: unchanged (crc32, record at offset 2000).\n" +
             "Summary: 1 unchanged, 1 changed, 0 without a record, 0 errors, 2 skipped.\n",
         1);
+}
+
+// A note of a module's mark, as the library's objects leave it.
+void put_mark_note(Bytes &bytes, size_t at, uint32_t type, const std::string &desc) {
+    put_le32(bytes, at, 7);
+    put_le32(bytes, at + 4, 12);
+    put_le32(bytes, at + 8, type);
+    Bytes text(20, 0);
+    std::copy_n("Morvex", 6, text.begin());
+    std::copy(desc.begin(), desc.end(), text.begin() + 8);
+    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 12);
+}
+
+// --mark names the function a module's mark settles on, or all it leaves
+// open; a file without one is the exit code 1 that a packaging tool tests.
+TEST(BlkcheckMark, TellsMarkedFilesFromOthers) {
+    TempDir dir;
+    Bytes chosen = random_bytes(3000, 1);
+    put_mark_note(chosen, 1000, BLK_MARK_FUNCTION_LINKED, "crc32");
+    put_mark_note(chosen, 1032, BLK_MARK_FUNCTION_LINKED, "chksum8");
+    put_mark_note(chosen, 1064, BLK_MARK_FUNCTION_CHOSEN, "chksum8");
+    write_file(dir.file("chosen"), chosen);
+    Bytes open = random_bytes(3000, 2);
+    put_mark_note(open, 100, BLK_MARK_FUNCTION_LINKED, "crc32");
+    put_mark_note(open, 2000, BLK_MARK_FUNCTION_LINKED, "chksum32");
+    write_file(dir.file("open"), open);
+    write_file(dir.file("plain"), random_bytes(3000, 3));
+    const std::string marked = dir.file("chosen") + ": marked (chksum8).\n" + dir.file("open") +
+                               ": marked (crc32 or chksum32).\n";
+    expect_verdict({"--mark", dir.file("chosen"), dir.file("open")}, marked, 0);
+    expect_verdict({"--mark", dir.file("chosen"), dir.file("open"), dir.file("plain")},
+                   marked + dir.file("plain") + ": carries no mark.\n", 1);
+    expect_verdict(
+        {"--mark", dir.file("plain"), dir.file("none")},
+        dir.file("plain") + ": carries no mark.\nError, " + dir.file("none") + " not found.\n", 2);
+    // The tool itself: it links all three functions and names one.
+    if (kBranded) {
+        const RunResult r = run_program({kProgram, "--mark", kProgram});
+        EXPECT_EQ(r.out, kProgram + ": marked (crc32).\n");
+    }
 }
 
 // blkcheck carries its own signature array: once, whole, until the build
