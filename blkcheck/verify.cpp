@@ -127,7 +127,7 @@ constexpr int exit_code(Result r) {
 // A name named on the command line: its host path, or nothing after a
 // one-line error.
 std::optional<std::string> resolve_named(const char *name, std::filesystem::file_status &status) {
-    const auto resolved = dos_names::resolve(name, {.exe_fallback = true});
+    auto resolved = dos_names::resolve(name, {.exe_fallback = true});
     if (!resolved) {
         printf("Error, %s names more than one file.\n", name);
         return std::nullopt;
