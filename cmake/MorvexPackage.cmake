@@ -79,3 +79,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/hdrgen.1 ${PROJECT_SOURCE_DIR}/man/davod
               ${PROJECT_SOURCE_DIR}/man/blkcheck.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/man/morvex.3 DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+
+# Everything the install ships and nothing more (no tests, no benchmarks):
+# `cmake --build DIR --target morvex_installed` before `cmake --install`.
+add_custom_target(morvex_installed)
+add_dependencies(morvex_installed morvex ${morvex_tools})
+foreach(guard morvex_guard morvex_guard_warn)
+  if(TARGET ${guard})
+    add_dependencies(morvex_installed ${guard})
+  endif()
+endforeach()

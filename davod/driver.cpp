@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/hint.h"
 #include "common/self_check.h"
 #include "davod/args.h"
 #include "davod/branding.h"
@@ -35,6 +36,15 @@ int search_and_brand(RunState &run) {
     run.sig_offset = find_signature(run, &count);
     if (count == 0) {
         std::printf("Signature string (%s) not found.\n", run.search_sig);
+        if (run.sig_offset == 0) {  // the whole file was searched
+            morvex_common::hint(
+                "davod",
+                "%s holds no signature array with this signature: it is branded "
+                "already (blkcheck checks it; davod --rebrand brands a changed one "
+                "again), it was built without the header that hdrgen wrote, or "
+                "hdrgen was given another signature (give davod the same with /s=)\n",
+                run.target_file);
+        }
         return 1;
     }
     if (count == 1) {

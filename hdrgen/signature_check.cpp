@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/hint.h"
 #include "hdrgen/text_trim.h"
 
 namespace hdrgen {
@@ -26,16 +27,25 @@ bool check_signature(Settings &s, int &siglen) {
     const std::size_t n = std::strlen(s.sig);
     if (n > 40) {
         std::printf("Error, signature string too long \n");
+        morvex_common::hint("hdrgen",
+                            "a signature holds 8 to 40 printable characters; this one has %u\n",
+                            static_cast<unsigned>(n));
         return false;
     }
     if (n < 8) {
         std::printf("Error, signature string too short \n");
+        morvex_common::hint("hdrgen",
+                            "a signature holds 8 to 40 printable characters; this one has %u\n",
+                            static_cast<unsigned>(n));
         return false;
     }
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<signed char>(s.sig[i]);
         if (c < 32 || c > 126) {
             std::printf("Error, Non printable character in signature string \n");
+            morvex_common::hint(
+                "hdrgen", "character %u of the signature is not printable ASCII (blank to '~')\n",
+                static_cast<unsigned>(i + 1));
             return false;
         }
     }

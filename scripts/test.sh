@@ -97,4 +97,10 @@ if [ "$host" = windows ]; then
   # all.  The other hosts' suites run every test once.
   ctest_flags+=(--repeat until-pass:3)
 fi
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${ctest_flags[@]}"
+rc=0
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${ctest_flags[@]}" || rc=$?
+verdict="every test passed"
+((rc == 0)) || verdict="some tests FAILED (see above)"
+echo "scripts/test.sh: built in $dir/ and ran its tests: $verdict;" \
+  "full log: $dir/Testing/Temporary/LastTest.log"
+exit "$rc"

@@ -11,6 +11,15 @@ pcdir=$(dirname "$(find "$prefix" -name morvex.pc | head -n 1)")
 rm -rf "$work"
 mkdir -p "$work"
 cp "$recipe/Makefile" "$recipe/app.c" "$recipe/guarded.c" "$recipe/signature.c" "$work/"
+# Where pkg-config cannot find morvex, make stops at once with one line that
+# says what to do, and runs nothing.
+rc=0
+out=$(PKG_CONFIG_PATH=/nonexistent PKG_CONFIG_LIBDIR=/nonexistent make -C "$work" 2>&1) || rc=$?
+case "$out" in
+  *"does not find morvex: install libmorvex-dev, or point PKG_CONFIG_PATH"*) ;;
+  *) echo "without morvex.pc, make said: $out"; exit 1 ;;
+esac
+[ "$rc" != 0 ] && [ ! -e "$work/morvex_sig.h" ] || { echo "make went on without morvex.pc"; exit 1; }
 PKG_CONFIG_PATH="$pcdir" make -C "$work" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags"
 
 # A copy of $1 whose last byte differs, as $1.changed.
