@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "common/module_mark.h"
 #include "common/tool_file_check.h"
 #include "dos_names.h"
 #include "folder_list.h"
@@ -20,6 +21,27 @@ constexpr uint16_t kCheckBuffer = 8000;
 std::span<const CheckFunction> functions_to_try(const CheckFunction *one) {
     return one != nullptr ? std::span<const CheckFunction>(one, 1)
                           : morvex_common::block_functions();
+}
+
+// The function to check with: /c=, which must agree with the file's mark,
+// else the one the mark names, else each of the three.  False after a line
+// saying that /c= contradicts the mark.
+bool marked_function_agrees(const char *name, const morvex_common::ModuleMark &mark,
+                            const CheckFunction **function) {
+    const morvex_common::MarkedFunction marked = morvex_common::marked_function(mark);
+    if (*function == nullptr) {
+        if (marked.reading == morvex_common::MarkReading::kOne) {
+            *function = marked.function;
+        }
+        return true;
+    }
+    if (marked.reading == morvex_common::MarkReading::kNone ||
+        (marked.candidates & morvex_common::function_bit(*function)) != 0) {
+        return true;
+    }
+    printf("Error, %s is marked as built with %s, not /c=%s.\n", name,
+           morvex_common::function_names(marked.candidates).c_str(), (*function)->name);
+    return false;
 }
 
 }  // namespace
@@ -53,6 +75,7 @@ Outcome judge(const std::string &host_name, const RecordWindows &windows,
 
 Result check_path(const std::string &name_text, const std::string &path,
                   const CheckFunction *function, bool skip_unrecorded) {
+    // /c= must agree with the file's mark; without /c= the mark names it.
     const char *name = name_text.c_str();
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
@@ -69,14 +92,22 @@ Result check_path(const std::string &name_text, const std::string &path,
         return Result::error;
     }
     RecordWindows windows;
-    const bool read_ok = morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows);
+    morvex_common::ModuleMark mark;
+    bool read_ok = morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows);
+    // Inside a folder a file without a record is passed over unread further.
+    const bool skip = read_ok && skip_unrecorded && windows.exact.empty() && windows.misfit.empty();
+    read_ok = read_ok &&
+              (skip || (fseek(f, 0, SEEK_SET) == 0 && morvex_common::scan_module_mark(f, mark)));
     fclose(f);
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);
         return Result::error;
     }
-    if (skip_unrecorded && windows.exact.empty() && windows.misfit.empty()) {
+    if (skip) {
         return Result::skipped;
+    }
+    if (!marked_function_agrees(name, mark, &function)) {
+        return Result::error;
     }
 
     const Outcome out = judge(path, windows, function);
@@ -88,16 +119,20 @@ Result check_path(const std::string &name_text, const std::string &path,
         case kUnchanged:
             printf("%s: unchanged (%s, record at offset %ld).\n", name, out.function->name,
                    static_cast<long>(out.offset));
-            return Result::unchanged;
+            break;
         case kChanged:
             printf("%s: changed (%s, record at offset %ld).\n", name, get_blk_err_msg(out.status),
                    static_cast<long>(out.offset));
-            return Result::changed;
-        case kNoRecord:
             break;
+        case kNoRecord:
+            printf("%s: carries no check record.\n", name);
+            return Result::no_record;
     }
-    printf("%s: carries no check record.\n", name);
-    return Result::no_record;
+    // A module with a mark but without the check code never checks itself.
+    if ((mark.chosen | mark.linked) != 0 && !mark.check_code) {
+        printf("%s: holds no check code: nothing in it calls morvex().\n", name);
+    }
+    return out.verdict == kUnchanged ? Result::unchanged : Result::changed;
 }
 
 namespace {

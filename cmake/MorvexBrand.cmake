@@ -68,4 +68,9 @@ string(STRIP "${out}" out)
 if(NOT rc STREQUAL "0")
   fail("blkcheck does not confirm the branding of ${FILE} (exit code ${rc}):\n${out}")
 endif()
+# A protected file that never checks itself is no protection: blkcheck
+# reads from the file's mark whether anything in it calls morvex().
+if(out MATCHES "holds no check code")
+  fail("${name} is protected but never checks itself: nothing in it calls morvex(). Add GUARD to its morvex_protect() call, or call morvex() in the program (morvex(blk_self_path(argv[0]), 8000)).")
+endif()
 message(STATUS "${out}")

@@ -41,7 +41,8 @@ bool scan_record_windows(FILE *f, int32_t length, RecordWindows &found, size_t c
             }
         }
         if (n == 0) {
-            return ferror(f) == 0;
+            // A read that ends early leaves windows unseen.
+            return ferror(f) == 0 && base + static_cast<int64_t>(have) == length;
         }
         const size_t keep = have < kCarry ? have : kCarry;
         memmove(buf.data(), buf.data() + have - keep, keep);

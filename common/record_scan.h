@@ -30,7 +30,7 @@ constexpr size_t kScanChunk = size_t{64} * 1024;
 
 // Scans the open stream from its current position, taken as offset 0, to its
 // end; length is the file's length (below 2 GiB).  Returns false on a read
-// error.
+// error, or when the reads end before length bytes.
 bool scan_record_windows(FILE *f, int32_t length, RecordWindows &found, size_t chunk = kScanChunk);
 
 }  // namespace morvex_common

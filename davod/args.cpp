@@ -62,6 +62,7 @@ void apply_switch(RunState &run, char *work) {
         if (f != nullptr) {
             copy_field(run.blkfunction, sizeof run.blkfunction, f->name);
             blkfunc = f->fn;
+            run.function_given = 1;
         } else {
             std::printf("Error in chkblock function switch (%s) \n", work);
         }

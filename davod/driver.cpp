@@ -9,6 +9,7 @@
 #include "davod/args.h"
 #include "davod/branding.h"
 #include "davod/lock_wait.h"
+#include "davod/marked_function.h"
 #include "davod/rebrand.h"
 #include "davod/run_state.h"
 #include "davod/signature_search.h"
@@ -91,6 +92,11 @@ int davod_main(int argc, char **argv) {
     const int refused = do_args(run, argc, argv);
     if (refused != 0) {
         return refused;
+    }
+    // The file's own mark settles the function, or refuses a /c= against it.
+    if (take_marked_function(run) != 0) {
+        std::printf("Exiting - operation not successful. \n");
+        return morvex_common::after_self_check(self, 1);
     }
     std::printf("Using function %s() for block check calculation.\n", run.blkfunction);
     run.siglen = static_cast<uint16_t>(std::strlen(run.search_sig));

@@ -36,6 +36,7 @@ struct RunState {
     char user_string[kUserStringSize] = "";   // text for the user area
     char user_file[kUserFileSize] = "";       // file for the user area, upper-cased
     uint8_t user_data_given = 0;              // 1 once /us= or /uf= was seen
+    uint8_t function_given = 0;               // 1 once a known /c= was seen
     int16_t verify_flag = 1;                  // verify after branding (0 with /n)
     int16_t verbose_flag = 0;                 // dump the record after success (/vb)
     // target_file on the host, resolved once when the name is taken; nothing

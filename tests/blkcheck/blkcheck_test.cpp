@@ -224,6 +224,75 @@ TEST_P(Verdicts, TwoCandidateWindows) {
 INSTANTIATE_TEST_SUITE_P(EachFunction, Verdicts, ::testing::ValuesIn(kFunctions),
                          [](const auto &param_info) { return std::string(param_info.param.name); });
 
+// A file's mark names its function: blkcheck checks with it, refuses a /c=
+// against it, and says when a marked file holds no check code.
+TEST(BlkcheckMark, ChecksWithTheMarkedFunction) {
+    const Bytes crc32_note = mark_note(BLK_MARK_FUNCTION_LINKED, "crc32");
+    const Bytes check_code = mark_note(BLK_MARK_CHECK_CODE, "morvex");
+    struct Case {
+        const char *what;
+        std::vector<Bytes> notes;
+        blk_check_fn brand_with;
+        const char *c;  // "" for none
+        const char *lines;
+        int code;
+    };
+    const Case cases[] = {
+        {"marked, no switch",
+         {crc32_note, check_code},
+         crc32,
+         "",
+         ": unchanged (crc32, record at offset 3000).\n",
+         0},
+        {"branded with another function",
+         {crc32_note, check_code},
+         chksum32,
+         "",
+         ": changed (Check Value error, record at offset 3000).\n",
+         1},
+        {"switch against the mark",
+         {crc32_note, check_code},
+         crc32,
+         "/c=chksum8",
+         " is marked as built with crc32, not /c=chksum8.\n",
+         2},
+        {"no check code",
+         {crc32_note},
+         crc32,
+         "",
+         ": unchanged (crc32, record at offset 3000).\nPATH: holds no check code: nothing in it "
+         "calls morvex().\n",
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("prog");
+        Bytes bytes = random_bytes(6000, 7);
+        size_t at = 5000;
+        for (const Bytes &n : c.notes) {
+            std::copy(n.begin(), n.end(), bytes.begin() + static_cast<long>(at));
+            at += n.size();
+        }
+        write_file(path, bytes);
+        blkfunc = c.brand_with;
+        brand_file(path, 3000);
+        std::string lines = c.lines;
+        const auto p = lines.find("PATH");
+        if (p != std::string::npos) {
+            lines.replace(p, 4, path);
+        }
+        std::vector<std::string> args{path};
+        if (*c.c != '\0') {
+            args.emplace_back(c.c);
+        }
+        std::string expected = c.code == 2 ? "Error, " : "";
+        expected += path;
+        expected += lines;
+        expect_verdict(args, expected, c.code);
+    }
+}
+
 TEST(BlkcheckCommandLine, UsageErrors) {
     TempDir dir;
     write_file(dir.file("prog"), random_bytes(1000, 1));
@@ -365,15 +434,9 @@ TEST_F(Recursive, TruncatedFileInAFolderIsChanged) {
         1);
 }
 
-// A note of a module's mark, as the library's objects leave it.
-void put_mark_note(Bytes &bytes, size_t at, uint32_t type, const std::string &desc) {
-    put_le32(bytes, at, 7);
-    put_le32(bytes, at + 4, 12);
-    put_le32(bytes, at + 8, type);
-    Bytes text(20, 0);
-    std::copy_n("Morvex", 6, text.begin());
-    std::copy(desc.begin(), desc.end(), text.begin() + 8);
-    std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 12);
+void put_mark_note(Bytes &bytes, size_t at, uint32_t type, const char *desc) {
+    const Bytes note = mark_note(type, desc);
+    std::copy(note.begin(), note.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 // --mark names the function a module's mark settles on, or all it leaves

@@ -1,16 +1,20 @@
 // A search that cannot read the whole target: it finds nothing, even when it
 // had already found the signature once before the failing read, since the
-// part it could not read may hold a second occurrence.  Linked with
-// -Wl,--wrap=fread, so that the test can make one read of the search fail.
+// part it could not read may hold a second occurrence.  A rebranding whose
+// read fails refuses the file and leaves it as it was.  Linked with
+// -Wl,--wrap=fread, so that the test can make one read fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "davod/rebrand.h"
 #include "davod/run_state.h"
 #include "davod/signature_search.h"
 #include "davod_fixture.h"
+#include "morvex.h"
+#include "record_fixture.h"
 #include "temp_dir.h"
 
 using davod_test::kDefaultSig;
@@ -74,6 +78,35 @@ TEST(SearchReadError, APartialSearchFindsNothing) {
             EXPECT_EQ(out, searching + "Error reading file..\n");
         }
     }
+}
+
+TEST(SearchReadError, ARebrandingWhoseReadFailsLeavesTheFile) {
+    morvex_test::TempDir dir;
+    const std::string path = dir.file("target");
+    // Branded with crc32 and marked so, then extended after branding.
+    morvex_test::Bytes file = morvex_test::random_bytes(4000, 3);
+    const morvex_test::Bytes note = morvex_test::mark_note(BLK_MARK_FUNCTION_LINKED, "crc32");
+    std::copy(note.begin(), note.end(), file.begin() + 2400);
+    morvex_test::write_file(path, file);
+    blkfunc = crc32;
+    morvex_test::brand_file(path, 1000);
+    file = morvex_test::read_file(path);
+    file.resize(file.size() + 100, 0x5A);
+    morvex_test::write_file(path, file);
+
+    // The first read of the scan for the record, of the scan for the mark,
+    // and the old record's read (the others meet the end of the file).
+    for (const int fail : {1, 3, 5}) {
+        SCOPED_TRACE("failing read " + std::to_string(fail));
+        fail_call = fail;
+        calls = 0;
+        const RebrandOutcome out = rebrand_file(path, RebrandSettings{});
+        fail_call = 0;
+        EXPECT_EQ(out.code, kRebrandRefused);
+        EXPECT_EQ(out.reason, "read error");
+        EXPECT_EQ(morvex_test::read_file(path), file);
+    }
+    EXPECT_EQ(rebrand_file(path, RebrandSettings{}).code, kRebranded);
 }
 
 }  // namespace

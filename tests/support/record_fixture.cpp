@@ -1,5 +1,7 @@
 #include "record_fixture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "morvex.h"
@@ -27,6 +29,21 @@ uint32_t brand_file(const std::string &path, uint32_t offset) {
     put_record(bytes, offset, value);
     write_file(path, bytes);
     return value;
+}
+
+Bytes mark_note(uint32_t type, const char *desc, bool big_endian, uint32_t namesz,
+                const char *name) {
+    Bytes b(32, 0);
+    const uint32_t fields[3] = {namesz, 12, type};
+    for (size_t f = 0; f < 3; ++f) {
+        for (size_t i = 0; i < 4; ++i) {
+            const size_t shift = big_endian ? 24 - 8 * i : 8 * i;
+            b[4 * f + i] = static_cast<unsigned char>(fields[f] >> shift);
+        }
+    }
+    std::copy(name, name + std::strlen(name), b.begin() + 12);
+    std::copy(desc, desc + std::strlen(desc), b.begin() + 20);
+    return b;
 }
 
 }  // namespace morvex_test

@@ -18,6 +18,11 @@ void put_record(Bytes &bytes, uint32_t offset, uint32_t crc);
 // Returns the stored value.
 uint32_t brand_file(const std::string &path, uint32_t offset);
 
+// One note of the module's mark (see morvex.h) as a module of that byte order
+// carries it; namesz and name can be made wrong.
+Bytes mark_note(uint32_t type, const char *desc, bool big_endian = false, uint32_t namesz = 7,
+                const char *name = "Morvex");
+
 }  // namespace morvex_test
 
 #endif
