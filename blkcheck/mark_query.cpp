@@ -1,5 +1,6 @@
 #include "blkcheck/mark_query.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -26,13 +27,18 @@ int print_mark(const char *name) {
         printf("Error, %s is not a file.\n", name);
         return 2;
     }
+    const auto size = std::filesystem::file_size(*path, ec);
+    if (ec || size > static_cast<uintmax_t>(INT32_MAX)) {
+        printf("Error, %s cannot be read: files of 2 GiB or more carry no mark.\n", name);
+        return 2;
+    }
     FILE *f = fopen(path->c_str(), "rb");
     if (f == nullptr) {
         printf("Error, can't open %s.\n", name);
         return 2;
     }
     morvex_common::ModuleMark mark;
-    const bool read_ok = morvex_common::scan_module_mark(f, mark);
+    const bool read_ok = morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark);
     fclose(f);
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);

@@ -96,8 +96,8 @@ Result check_path(const std::string &name_text, const std::string &path,
     bool read_ok = morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows);
     // Inside a folder a file without a record is passed over unread further.
     const bool skip = read_ok && skip_unrecorded && windows.exact.empty() && windows.misfit.empty();
-    read_ok = read_ok &&
-              (skip || (fseek(f, 0, SEEK_SET) == 0 && morvex_common::scan_module_mark(f, mark)));
+    read_ok =
+        read_ok && (skip || morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark));
     fclose(f);
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);

@@ -1,9 +1,12 @@
 #include "common/module_mark.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "lib/mapped_windows.h"
+#include "mapping_guard.h"
 #include "morvex.h"
 
 namespace morvex_common {
@@ -104,38 +107,84 @@ bool read_mark_note(const unsigned char *p, ModuleMark &mark) {
     return true;
 }
 
-bool scan_module_mark(FILE *f, ModuleMark &mark, size_t chunk) {
-    static_assert(sizeof(blk_mark_note) == kMarkNoteSize, "a note is 32 bytes");
-    constexpr size_t kCarry = kMarkNoteSize - 1;
-    std::vector<unsigned char> buf(chunk + kCarry);
-    size_t have = 0;  // bytes in buf
-    for (;;) {
-        const size_t n = std::fread(buf.data() + have, 1, buf.size() - have, f);
-        have += n;
-        if (have >= kMarkNoteSize) {
-            // Every note's name begins with 'M' kHeaderSize bytes in.
-            const size_t last = have - kMarkNoteSize;  // last note start
-            const unsigned char *base = buf.data();
-            size_t i = 0;
-            while (i <= last) {
-                const void *hit = std::memchr(base + i + kHeaderSize, 'M', last - i + 1);
-                if (hit == nullptr) {
-                    break;
-                }
-                i = static_cast<size_t>(static_cast<const unsigned char *>(hit) - base) -
-                    kHeaderSize;
-                (void)read_mark_note(base + i, mark);
-                ++i;
+namespace {
+
+// Every 4-aligned note start in [first, last] of the bytes at p (p stands for
+// file offset first, a multiple of 4); last + kMarkNoteSize bytes are there.
+// Looks closely only where a block of starts holds the name's first four
+// characters at the name's place.
+void scan_starts(const unsigned char *p, size_t count, ModuleMark &mark) {
+    constexpr size_t kBlock = 64;  // starts per block
+    uint32_t key = 0;
+    const unsigned char name[4] = {'M', 'o', 'r', 'v'};
+    std::memcpy(&key, name, sizeof key);
+    size_t k = 0;
+    for (; k + kBlock <= count; k += kBlock) {
+        const unsigned char *block = p + 4 * k + kHeaderSize;
+        uint32_t any = 0;
+        for (size_t j = 0; j < kBlock; ++j) {
+            uint32_t word = 0;
+            std::memcpy(&word, block + 4 * j, sizeof word);
+            any |= static_cast<uint32_t>(word == key);
+        }
+        if (any != 0) {
+            for (size_t j = 0; j < kBlock; ++j) {
+                (void)read_mark_note(p + 4 * (k + j), mark);
             }
         }
-        if (n == 0) {
-            return std::ferror(f) == 0;
-        }
-        // Note starts in the carried bytes were incomplete this time.
-        const size_t keep = have < kCarry ? have : kCarry;
-        std::memmove(buf.data(), buf.data() + have - keep, keep);
-        have = keep;
     }
+    for (; k < count; ++k) {
+        (void)read_mark_note(p + 4 * k, mark);
+    }
+}
+
+// Number of note starts in a run of n bytes that begins at a start.
+size_t starts_in(size_t n) { return n < kMarkNoteSize ? 0 : (n - kMarkNoteSize) / 4 + 1; }
+
+}  // namespace
+
+bool scan_module_mark(FILE *f, int32_t length, ModuleMark &mark, size_t chunk) {
+    static_assert(sizeof(blk_mark_note) == kMarkNoteSize, "a note is 32 bytes");
+    if (length < 0) {
+        return false;
+    }
+    const auto total = static_cast<size_t>(length);
+    if (mapping_guard::installed()) {
+        BlkMappedWindows windows(f, length);
+        const mapping_guard::Armed armed;
+        size_t pos = 0;
+        bool mapped = true;
+        while (mapped && starts_in(total - pos) > 0) {
+            const size_t n = std::min<size_t>(BlkMappedWindows::kMaxRun, total - pos);
+            const unsigned char *run =
+                windows.get(static_cast<int32_t>(pos), static_cast<int32_t>(n));
+            if (run == nullptr) {
+                mapped = false;  // read from here on
+                break;
+            }
+            scan_starts(run, starts_in(n), mark);
+            pos += 4 * starts_in(n);
+        }
+        if (armed.faulted()) {
+            return false;
+        }
+        if (mapped) {
+            return true;
+        }
+        // Marks are sets: bytes seen twice change nothing.
+    }
+    std::vector<unsigned char> buf(std::max<size_t>(chunk, kMarkNoteSize));
+    size_t pos = 0;
+    while (starts_in(total - pos) > 0) {
+        const size_t n = std::min(buf.size(), total - pos);
+        if (std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0 ||
+            std::fread(buf.data(), 1, n, f) != n) {
+            return false;
+        }
+        scan_starts(buf.data(), starts_in(n), mark);
+        pos += 4 * starts_in(n);
+    }
+    return true;
 }
 
 MarkedFunction marked_function(const ModuleMark &mark) {

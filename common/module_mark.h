@@ -6,6 +6,11 @@
 // note is 32 bytes whose length fields are 7 and 12 and whose type is one of
 // the three, in one byte order, followed by the name "Morvex" padded with
 // zeros and a description that is exactly a known name padded with zeros.
+// It starts at a file offset that is a multiple of 4: notes are 4-aligned in
+// their section, and a linked ELF or PE file keeps its allocated sections'
+// alignment in the file (ELF: offset and address agree modulo the page size;
+// PE: section data starts at a multiple of the file alignment).  Only those
+// offsets are looked at, four times fewer than every byte.
 #ifndef MORVEX_COMMON_MODULE_MARK_H
 #define MORVEX_COMMON_MODULE_MARK_H
 
@@ -34,9 +39,10 @@ constexpr size_t kMarkScanChunk = size_t{64} * 1024;
 // bytes are not a note of ours.
 bool read_mark_note(const unsigned char *p, ModuleMark &mark);
 
-// Scans the open stream from its current position to its end.  Returns
-// false on a read error.
-bool scan_module_mark(FILE *f, ModuleMark &mark, size_t chunk = kMarkScanChunk);
+// Scans the first length bytes of the open stream's file for notes: through
+// mappings where the tool installed the mapping guard, else read in chunks
+// of chunk bytes.  Returns false when part of it could not be read.
+bool scan_module_mark(FILE *f, int32_t length, ModuleMark &mark, size_t chunk = kMarkScanChunk);
 
 // The function a module is protected with: the chosen one when every chosen
 // note names it; else the linked one when exactly one is linked.

@@ -15,7 +15,7 @@ int take_marked_function(RunState &run) {
         return 0;
     }
     morvex_common::ModuleMark mark;
-    const bool read = morvex_common::scan_module_mark(stream, mark);
+    const bool read = morvex_common::scan_module_mark(stream, blk_fsize(stream), mark);
     std::fclose(stream);
     if (!read) {
         return 0;

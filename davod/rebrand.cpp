@@ -103,8 +103,7 @@ RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
     morvex_common::ModuleMark mark;
     if (std::fseek(stream, 0, SEEK_SET) != 0 ||
         !morvex_common::scan_record_windows(stream, length, windows) ||
-        std::fseek(stream, 0, SEEK_SET) != 0 || !morvex_common::scan_module_mark(stream, mark) ||
-        std::ftell(stream) != static_cast<long>(length)) {
+        !morvex_common::scan_module_mark(stream, length, mark)) {
         return refuse(kRebrandRefused, "read error");
     }
     const std::vector<int32_t> found = candidates(windows);

@@ -126,9 +126,9 @@ struct blk_mark_note {
 
 #ifdef BLK_MARK_PLACE
 /* One note of the given type and description, local to its object. */
-#define BLK_MARK_NOTE(type, tag, desc)                                              \
-    static const struct blk_mark_note blk_mark_##tag BLK_MARK_PLACE = {7U, 12U, (type), \
-                                                                     "Morvex", desc}
+#define BLK_MARK_NOTE(type, tag, desc)                                                            \
+    static const struct blk_mark_note blk_mark_##tag BLK_MARK_PLACE = {7U, 12U, (type), "Morvex", \
+                                                                       desc}
 #else
 #define BLK_MARK_NOTE(type, tag, desc) struct blk_mark_unused_##tag
 #endif

@@ -22,9 +22,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "common/record_scan.h"
 #include "blkcheck/verify.h"
 #include "common/block_functions.h"
+#include "common/record_scan.h"
 #include "failure.h"
 #include "fuzz_input.h"
 #include "morvex.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "davod_fixture.h"
 #include "morvex.h"
@@ -33,7 +34,8 @@ ModuleMark scan_bytes(const Bytes &bytes, size_t chunk) {
     ModuleMark mark;
     FILE *f = std::fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr);
-    EXPECT_TRUE(morvex_common::scan_module_mark(f, mark, chunk));
+    EXPECT_TRUE(
+        morvex_common::scan_module_mark(f, static_cast<int32_t>(bytes.size()), mark, chunk));
     std::fclose(f);
     return mark;
 }
@@ -43,7 +45,7 @@ ModuleMark scan_path(const std::string &path) {
     FILE *f = std::fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr) << path;
     if (f != nullptr) {
-        EXPECT_TRUE(morvex_common::scan_module_mark(f, mark));
+        EXPECT_TRUE(morvex_common::scan_module_mark(f, blk_fsize(f), mark));
         std::fclose(f);
     }
     return mark;
@@ -73,12 +75,13 @@ TEST(ModuleMark, NotesAreFoundInEitherByteOrderAndNearMissesAreNot) {
         {"check code naming a function", mark_note(BLK_MARK_CHECK_CODE, "crc32"), 0, 0, false},
     };
     for (const Case &c : cases) {
-        // At odd places, and read in pieces that cut the note in two.
-        for (const size_t at : {size_t{0}, size_t{77}, size_t{1001}}) {
-            for (const size_t chunk : {size_t{33}, size_t{100}, morvex_common::kMarkScanChunk}) {
+        // At the start, inside and at the very end of the file, and read in
+        // pieces that cut the note in two.
+        for (const auto &[at, tail] : {std::pair<size_t, size_t>{0, 300}, {76, 300}, {1000, 0}}) {
+            for (const size_t chunk : {size_t{33}, size_t{102}, morvex_common::kMarkScanChunk}) {
                 SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at) + " in reads of " +
                              std::to_string(chunk));
-                Bytes file = davod_test::filler(at + 40 + 300, 'M', 7);
+                Bytes file = davod_test::filler(at + 32 + tail, 'M', 7);
                 std::copy(c.bytes.begin(), c.bytes.end(), file.begin() + static_cast<long>(at));
                 const ModuleMark mark = scan_bytes(file, chunk);
                 EXPECT_EQ(mark.chosen, c.chosen);
@@ -86,6 +89,17 @@ TEST(ModuleMark, NotesAreFoundInEitherByteOrderAndNearMissesAreNot) {
                 EXPECT_EQ(mark.check_code, c.check_code);
             }
         }
+    }
+}
+
+// A linked file keeps its notes 4-aligned; the same bytes anywhere else are
+// not a note.
+TEST(ModuleMark, OnlyNotesAtMultiplesOfFourCount) {
+    const Bytes n = mark_note(BLK_MARK_FUNCTION_LINKED, "crc32");
+    for (const size_t at : {size_t{1}, size_t{2}, size_t{3}, size_t{1001}}) {
+        Bytes file = davod_test::filler(2000, 'M', 7);
+        std::copy(n.begin(), n.end(), file.begin() + static_cast<long>(at));
+        EXPECT_EQ(scan_bytes(file, morvex_common::kMarkScanChunk).linked, 0) << at;
     }
 }
 

@@ -94,9 +94,9 @@ TEST(SearchReadError, ARebrandingWhoseReadFailsLeavesTheFile) {
     file.resize(file.size() + 100, 0x5A);
     morvex_test::write_file(path, file);
 
-    // The first read of the scan for the record, of the scan for the mark,
-    // and the old record's read (the others meet the end of the file).
-    for (const int fail : {1, 3, 5}) {
+    // The record scan's first read (its second meets the end of the file),
+    // the mark scan's one read, and the old record's read.
+    for (const int fail : {1, 3, 4}) {
         SCOPED_TRACE("failing read " + std::to_string(fail));
         fail_call = fail;
         calls = 0;

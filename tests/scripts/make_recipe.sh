@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the Makefile recipe against an installed prefix through pkg-config:
 # the programs build and pass their checks, and changed copies fail (the
-# guarded one before its main, with the guard's line and exit code 3).
+# guarded one before its main, with the guard's line and exit code 3); a
+# stripped copy is branded again from its mark and passes.
 # usage: make_recipe.sh RECIPE_DIR PREFIX WORK_DIR CC "CFLAGS" "LDFLAGS"
 set -eu
 recipe=$1 prefix=$2 work=$3 cc=$4 cflags=$5 ldflags=$6
@@ -49,3 +50,15 @@ out=$(timeout 120 "$work/guarded.changed" 2>&1) || rc=$?
 [ "$rc" = 3 ] && [ "$out" = "$work/guarded.changed: self-check failed: Check Value error" ] ||
   { echo "changed guarded copy: exit code $rc, output: $out"; exit 1; }
 echo "changed guarded copy: $out"
+
+# Stripped after branding, then branded again from its own mark (no /c=):
+# it passes its check once more.
+if command -v strip >/dev/null; then
+  cp "$work/app" "$work/app.stripped"
+  strip "$work/app.stripped"
+  out=$("$prefix/bin/davod" --rebrand "$work/app.stripped")
+  [ "$out" = "$work/app.stripped: rebranded (crc32)" ] || { echo "rebrand got: $out"; exit 1; }
+  out=$(timeout 120 "$work/app.stripped")
+  [ "$out" = "app: check passed" ] || { echo "rebranded copy got: $out"; exit 1; }
+  echo "stripped and rebranded copy: $out"
+fi
