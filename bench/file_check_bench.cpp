@@ -19,7 +19,8 @@
 //     (signature search, computing pass, verifying pass), with each function;
 //     skipped, with a note, when there is no program at PATH.
 // Prints each variant's median time and its time relative to the read-only
-// loop of the same round: median, and min..max over the rounds.
+// loop of the same round: median, and min..max over the rounds; and the
+// self-check's time relative to the memory limit of the same round.
 //
 //   file_check_bench [--size MIB] [--rounds N] [--dir DIR] [--paths] [--davod PATH]
 #include <fcntl.h>
@@ -475,6 +476,15 @@ int main(int argc, char **argv) {
                     range(v.cpu_ratios).c_str());
     }
     if (have_program) {
+        // Index 1 is the memory limit, 2 the self-check (added in that order).
+        std::vector<double> wall;
+        std::vector<double> cpu;
+        for (size_t r = 0; r < variants[2].ratios.size(); ++r) {
+            wall.push_back(variants[2].ratios[r] / variants[1].ratios[r]);
+            cpu.push_back(variants[2].cpu_ratios[r] / variants[1].cpu_ratios[r]);
+        }
+        std::printf("%-38s %9s %6s  %-22s %s\n", "self-check / memory limit", "", "",
+                    range(wall).c_str(), range(cpu).c_str());
         std::printf(
             "peak resident memory of the self-check: %ld KiB above the same program "
             "exiting at once (%ld KiB)\n",

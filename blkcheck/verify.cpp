@@ -99,6 +99,8 @@ Result check_path(const std::string &name_text, const std::string &path,
     read_ok =
         read_ok && (skip || morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark));
     fclose(f);
+    // Only a failing device, or a file shortened since it was measured,
+    // refuses the read of a file that opened.
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);
         return Result::error;

@@ -83,6 +83,7 @@ void apply_switch(RunState &run, char *work) {
 }  // namespace
 
 InfoRequest info_request(RunState &run, int argc, char **argv) {
+    // The driver shows the usage for a bare command line before it asks.
     if (argc < 2) {
         return InfoRequest::kNone;
     }

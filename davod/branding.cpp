@@ -55,6 +55,8 @@ int write_sig_record(const RunState &run, FILE *stream) {
     return 0;
 }
 
+// The same 16 bytes were just written at the same place (write_sig_record):
+// only a failing device refuses them now.
 int write_check_value(const RunState &run, FILE *stream) {
     std::printf("Updating Check Value in file.\n");
     seek_or_die(stream, run.sig_offset, SEEK_SET);
@@ -126,6 +128,8 @@ int brand_stream(RunState &run, FILE *stream) {
 }  // namespace
 
 int davod_file(RunState &run) {
+    // The search opened the same file for update a moment ago: only a file
+    // replaced or made read-only in between is refused here.
     FILE *stream = open_target(run.target_path, "r+b");
     if (stream == nullptr) {
         std::printf("Error - Can't open file \"%s\"\n", run.target_file);

@@ -6,6 +6,7 @@
 
 #include "common/ascii_text.h"
 #include "hdrgen/signature_check.h"
+#include "lib/record_layout.h"
 
 namespace hdrgen {
 
@@ -14,7 +15,7 @@ using morvex_common::starts_with_ignore_case;
 
 namespace {
 
-constexpr int32_t kMaxUserData = 31000;
+constexpr int32_t kMaxUserData = blk_layout::kMaxUserDataSize;
 
 // Leading white space and a sign, then digits up to the first other
 // character; no digit reads as 0.  Large values saturate well above the cap.

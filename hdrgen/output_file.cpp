@@ -72,6 +72,7 @@ bool OutputFile::open(const char *name) {
 }
 
 bool OutputFile::commit() {
+    // hdrgen commits only a file it opened; a second commit finds none.
     if (td_ == nullptr) {
         return false;
     }

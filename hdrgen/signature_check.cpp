@@ -5,6 +5,7 @@
 
 #include "common/hint.h"
 #include "hdrgen/text_trim.h"
+#include "lib/record_layout.h"
 
 namespace hdrgen {
 
@@ -25,17 +26,19 @@ bool check_signature(Settings &s, int &siglen) {
         clean_signature(s.sig);
     }
     const std::size_t n = std::strlen(s.sig);
-    if (n > 40) {
+    if (n > static_cast<std::size_t>(blk_layout::kMaxSignatureLength)) {
         std::printf("Error, signature string too long \n");
         morvex_common::hint("hdrgen",
-                            "a signature holds 8 to 40 printable characters; this one has %u\n",
+                            "a signature holds %d to %d printable characters; this one has %u\n",
+                            blk_layout::kMinSignatureLength, blk_layout::kMaxSignatureLength,
                             static_cast<unsigned>(n));
         return false;
     }
-    if (n < 8) {
+    if (n < static_cast<std::size_t>(blk_layout::kMinSignatureLength)) {
         std::printf("Error, signature string too short \n");
         morvex_common::hint("hdrgen",
-                            "a signature holds 8 to 40 printable characters; this one has %u\n",
+                            "a signature holds %d to %d printable characters; this one has %u\n",
+                            blk_layout::kMinSignatureLength, blk_layout::kMaxSignatureLength,
                             static_cast<unsigned>(n));
         return false;
     }

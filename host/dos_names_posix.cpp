@@ -77,9 +77,6 @@ std::optional<std::string> resolve_plain(const std::string &name) {
         }
         path += use;
     }
-    if (path.empty()) {
-        path = name;
-    }
     return path;
 }
 

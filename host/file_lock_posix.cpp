@@ -34,6 +34,8 @@ Status Exclusive::acquire(const char *path, int32_t wait_ms) {
             handle_ = fd;
             return Status::held;
         }
+        // The tools catch no signal that interrupts a call (the mapping
+        // guard's resumes the read it stopped), so no test meets this.
         if (errno == EINTR) {
             continue;
         }

@@ -17,6 +17,12 @@ constexpr int32_t kBlkMapAlign = 65536;
 // stream's position; the caller reads the stream no further.
 long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len);
 
+// The length of f's file where it is a regular file, measured without moving
+// or filling the stream (what blk_fsize gives for it); false for anything
+// else, or where the host cannot tell, and the caller measures through the
+// stream.
+bool blk_host_regular_size(FILE *f, int64_t *size);
+
 // A read-only view of part of a file.
 struct BlkHostMap {
     const unsigned char *base = nullptr;  // the view, from its aligned start

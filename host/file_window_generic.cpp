@@ -10,6 +10,8 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
     return n < len && ferror(f) ? -1 : static_cast<long>(n);
 }
 
+bool blk_host_regular_size(FILE *, int64_t *) { return false; }
+
 bool blk_host_map(FILE *, int32_t, size_t, BlkHostMap *) { return false; }
 
 void blk_host_unmap(BlkHostMap *map) { *map = BlkHostMap{}; }

@@ -13,7 +13,7 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
         const ssize_t n = pread(fd, static_cast<char *>(buf) + done, len - done,
                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0) {
-            return -1;
+            return -1;  // a failing device: nothing a test can arrange
         }
         if (n == 0) {
             break;
@@ -21,6 +21,15 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
         done += static_cast<size_t>(n);
     }
     return static_cast<long>(done);
+}
+
+bool blk_host_regular_size(FILE *f, int64_t *size) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    *size = static_cast<int64_t>(st.st_size);
+    return true;
 }
 
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
@@ -35,6 +44,8 @@ bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
     flags |= MAP_POPULATE;
 #endif
     void *p = mmap(nullptr, len, PROT_READ, flags, fileno(f), static_cast<off_t>(offset));
+    // A regular file the system will not map (out of address space, a file
+    // system without mappings): the caller reads instead.
     if (p == MAP_FAILED) {
         return false;
     }

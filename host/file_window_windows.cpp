@@ -38,6 +38,9 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
     return static_cast<long>(done);
 }
 
+// Here the caller measures every file through the stream.
+bool blk_host_regular_size(FILE *, int64_t *) { return false; }
+
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {
     const HANDLE h = handle_of(f);
     LARGE_INTEGER size{};

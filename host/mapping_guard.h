@@ -39,6 +39,11 @@ public:
     bool faulted() const;
 };
 
+// For tests: the next armed scope reports a fault whatever its reads meet,
+// as if a page had vanished under one of them and read as zeros.  Without a
+// guard on the host it does nothing.
+void fault_next_scope();
+
 }  // namespace mapping_guard
 
 #endif

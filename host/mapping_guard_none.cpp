@@ -13,4 +13,6 @@ Armed::~Armed() = default;
 
 bool Armed::faulted() const { return false; }
 
+void fault_next_scope() {}
+
 }  // namespace mapping_guard

@@ -13,6 +13,7 @@ namespace {
 volatile sig_atomic_t g_installed = 0;
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_faulted = 0;
+volatile sig_atomic_t g_fault_next = 0;  // see fault_next_scope()
 uintptr_t g_page_mask = 0;
 
 void on_bus_error(int sig, siginfo_t *info, void * /*context*/) {
@@ -38,8 +39,10 @@ namespace mapping_guard {
 
 bool install() {
     if (g_installed != 0) {
-        return true;
+        return true;  // the tools install it once; a second call keeps it
     }
+    // Every POSIX host has pages of a power of two and a SIGBUS to catch;
+    // these two refusals guard the page mask and are met by none.
     const long page = sysconf(_SC_PAGESIZE);
     if (page <= 0 || (page & (page - 1)) != 0) {
         return false;
@@ -59,12 +62,15 @@ bool install() {
 bool installed() { return g_installed != 0; }
 
 Armed::Armed() {
-    g_faulted = 0;
+    g_faulted = g_fault_next;
+    g_fault_next = 0;
     g_armed = 1;
 }
 
 Armed::~Armed() { g_armed = 0; }
 
 bool Armed::faulted() const { return g_faulted != 0; }
+
+void fault_next_scope() { g_fault_next = 1; }
 
 }  // namespace mapping_guard

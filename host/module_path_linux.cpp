@@ -49,6 +49,8 @@ extern "C" const char *blk_module_path(const void *address) {
         }
     }
     // The executable, or a module whose name the loader does not know.
+    // Without /proc, or with a path longer than PATH_MAX, there is no name
+    // to give; no test system lacks /proc.
     const char *self = blk_self_path(nullptr);
     if (self == nullptr) {
         return nullptr;

@@ -43,6 +43,10 @@ extern "C" {
 // registers it saves), less those that blk_cpu_allow has taken away.
 uint32_t blk_cpu_features(void);
 
+// The x86 features as the C library found them at start-up; 0 where it
+// does not tell (then the CPU is asked).
+int blk_libc_x86_features(uint32_t *features);
+
 // Test-only: limits the features the block check functions may use to those
 // in mask (~0U allows all again).  Takes effect for each function at its
 // blk_*_redispatch call.

@@ -6,9 +6,17 @@
 // cutting, so it must not change.  For the library's own block check
 // functions the same value is computed over long runs of blocks instead
 // (span_check.h).
+//
+// A short file (up to kWholeFile bytes) is read whole, with one read, and
+// checked from memory: a program's check of its own file at start-up then
+// costs an open, a size, one read and a close.  Where that buffer cannot be
+// had, or the file no longer holds the length just measured, the file is
+// read through the stream as any longer file is; the statuses are the same
+// either way, as the whole read is the same sequence of reads done at once.
 #include <stdlib.h>
 #include <string.h>
 
+#include "file_window.h"
 #include "mapped_file_check.h"
 #include "morvex.h"
 #include "record_layout.h"
@@ -26,13 +34,44 @@ constexpr int kBlockBuffer = kBlockSize + 4;
 // The stream buffer holds at least one block.
 constexpr uint16_t kMinStreamBuffer = kBlockSize;
 constexpr uint16_t kMaxStreamBuffer = 30000;
+// Files up to this length are read whole (no more memory than the large
+// reads of a longer file take, span_check.cpp).
+constexpr int32_t kWholeFile = 256 * 1024;
 
 // 32-bit two's complement addition, as the record's fields wrap.
 int32_t add32(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
-bool read_exact(void *buf, size_t len, FILE *f) { return len == 0 || fread(buf, 1, len, f) == len; }
+// Where the block loop takes its bytes from: the stream, from its position,
+// or the whole file already in memory.
+class BlockBytes {
+public:
+    explicit BlockBytes(FILE *f) : f_(f) {}
+    BlockBytes(const unsigned char *bytes, int32_t size) : bytes_(bytes), size_(size) {}
+
+    // Whether buf received the next len bytes (0 to kBlockBuffer).
+    bool read(unsigned char *buf, int32_t len) {
+        if (len == 0) {
+            return true;
+        }
+        if (bytes_ == nullptr) {
+            return fread(buf, 1, static_cast<size_t>(len), f_) == static_cast<size_t>(len);
+        }
+        if (len > size_ - pos_) {
+            return false;
+        }
+        memcpy(buf, bytes_ + pos_, static_cast<size_t>(len));
+        pos_ += len;
+        return true;
+    }
+
+private:
+    FILE *f_ = nullptr;
+    const unsigned char *bytes_ = nullptr;
+    int32_t size_ = 0;
+    int32_t pos_ = 0;
+};
 
 }  // namespace
 
@@ -41,6 +80,8 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
     if (current == -1L) {
         return -1;
     }
+    // A stream that tells its position also seeks, on every host: the two
+    // seeks below fail on none that a test can open.
     if (fseek(fptr, 0L, SEEK_END) != 0) {
         return -1;
     }
@@ -56,6 +97,33 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
 
 namespace {
 
+// The length of f's file, as blk_fsize measures it: one call where the host
+// can tell a regular file's length without the stream.
+int32_t file_length(FILE *f) {
+    int64_t size = 0;
+    if (blk_host_regular_size(f, &size)) {
+        return size >= 0 && size <= static_cast<int64_t>(INT32_MAX) ? static_cast<int32_t>(size)
+                                                                    : -1;
+    }
+    return blk_fsize(f);
+}
+
+// The whole of a file of fsiz bytes (1 to kWholeFile), read at once; nullptr
+// where it is longer, there is no memory for it or the file does not hold
+// fsiz bytes now (a file that changes is then read through the stream as it
+// is by then).
+unsigned char *read_whole(FILE *f, int32_t fsiz) {
+    if (fsiz > kWholeFile) {
+        return nullptr;
+    }
+    auto *bytes = static_cast<unsigned char *>(malloc(static_cast<size_t>(fsiz)));
+    if (bytes != nullptr && blk_host_read_at(f, 0, bytes, static_cast<size_t>(fsiz)) != fsiz) {
+        free(bytes);
+        bytes = nullptr;
+    }
+    return bytes;
+}
+
 int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                unsigned char *nov1, BlkWindowPolicy windows) {
     uint32_t crc = 0xFFFFFFFFU;
@@ -63,6 +131,7 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
     unsigned char *inovbuf = nullptr;
     char *cachebuf = nullptr;
     FILE *f = nullptr;
+    unsigned char *whole = nullptr;
 
     if (bufsize < kMinStreamBuffer) {
         bufsize = kMinStreamBuffer;
@@ -86,31 +155,48 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
             status = BLK_ERR_NO_BUFFER;
             break;
         }
+        // Refused only for a bad mode or a stream already used; neither
+        // can happen here.
         if (setvbuf(f, cachebuf, _IOFBF, bufsize) != 0) {
             status = BLK_ERR_BUFFERING;
             break;
         }
 
-        int32_t fpos = blk_fsize(f);
+        const int32_t fpos = file_length(f);
         if (!(offset > 0 && offset < fpos)) {
             status = BLK_ERR_RECORD_INFO;
             break;
         }
-        if (fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
-            ftell(f) != static_cast<long>(offset)) {
-            status = BLK_ERR_SEEK;
-            break;
-        }
-        if (fread(nov1, 1, BLK_RECORD_SIZE, f) != BLK_RECORD_SIZE) {
-            status = BLK_ERR_READ_RECORD;
-            break;
+        whole = read_whole(f, fpos);
+        int32_t fsiz = fpos;
+        if (whole != nullptr) {
+            // As a read of the record through the stream: what the file
+            // holds of it, and a short read where that is not all of it.
+            const int32_t held = fpos - offset < BLK_RECORD_SIZE ? fpos - offset : BLK_RECORD_SIZE;
+            memcpy(nov1, whole + offset, static_cast<size_t>(held));
+            if (held != BLK_RECORD_SIZE) {
+                status = BLK_ERR_READ_RECORD;
+                break;
+            }
+        } else {
+            // offset lies inside the file just measured: only a failing
+            // device refuses to go there.
+            if (fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
+                ftell(f) != static_cast<long>(offset)) {
+                status = BLK_ERR_SEEK;
+                break;
+            }
+            if (fread(nov1, 1, BLK_RECORD_SIZE, f) != BLK_RECORD_SIZE) {
+                status = BLK_ERR_READ_RECORD;
+                break;
+            }
+            fsiz = file_length(f);
+            (void)fseek(f, 0L, SEEK_SET);
         }
 
         struct novblk rec;
         blk_record_decode(nov1, &rec);
         const uint32_t crc_tgt = rec.crc;
-        const int32_t fsiz = blk_fsize(f);
-        (void)fseek(f, 0L, SEEK_SET);
         if (rec.fsize + 1U != static_cast<uint32_t>(fsiz)) {
             status = BLK_ERR_FILE_SIZE;
             break;
@@ -125,14 +211,20 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
         const int first_pt = static_cast<int>(blk_layout::first_block_length(idxbegin));
 
         int span_status = BLK_OK;
-        if (blk_check_in_spans(f, BlkBlockLayout{fsiz, first_pt, idxbegin}, blkfunc, windows, &crc,
-                               &span_status)) {
+        const BlkBlockLayout layout{fsiz, first_pt, idxbegin};
+        if (whole != nullptr
+                ? blk_check_bytes_in_spans(whole, layout, blkfunc, &crc, &span_status)
+                : blk_check_in_spans(f, layout, blkfunc, windows, &crc, &span_status)) {
             status = span_status != BLK_OK ? span_status
                                            : (crc != crc_tgt ? BLK_ERR_CHECK_VALUE : BLK_OK);
             break;
         }
 
-        if (!read_exact(inovbuf, static_cast<size_t>(first_pt), f)) {
+        // The reads below fail only on a file shortened since it was measured
+        // (or a failing device); ChangingFile.EveryCheckEndsWithAStatus meets
+        // them when its timing allows, no test can arrange one for sure.
+        BlockBytes bytes = whole != nullptr ? BlockBytes(whole, fsiz) : BlockBytes(f);
+        if (!bytes.read(inovbuf, first_pt)) {
             status = BLK_ERR_READ_FIRST;
             break;
         }
@@ -140,7 +232,7 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
         int32_t sofar = first_pt;
 
         while (sofar < fsiz - kBlockSize) {
-            if (!read_exact(inovbuf, kBlockSize, f)) {
+            if (!bytes.read(inovbuf, kBlockSize)) {
                 status = BLK_ERR_READ_BLOCK;
                 break;
             }
@@ -162,8 +254,7 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
         }
 
         const int32_t rdlen = fsiz - sofar;
-        if (rdlen < 1 || rdlen > kBlockSize ||
-            !read_exact(inovbuf, static_cast<size_t>(rdlen), f)) {
+        if (rdlen < 1 || rdlen > kBlockSize || !bytes.read(inovbuf, rdlen)) {
             status = BLK_ERR_READ_LAST;
             break;
         }
@@ -179,6 +270,7 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
     if (f != nullptr) {
         (void)fclose(f);
     }
+    free(whole);
     free(inovbuf);
     free(cachebuf);
     *crcp = crc;

@@ -44,6 +44,11 @@ constexpr int kArrayHeaderExtra = 5;
 constexpr int kArrayHeaderRead = 60;
 // Version byte of the arrays that hdrgen writes.
 constexpr unsigned char kArrayVersion = 20;
+// Lengths of the signatures that hdrgen accepts, and the largest user area
+// it reserves.
+constexpr int kMinSignatureLength = 8;
+constexpr int kMaxSignatureLength = 40;
+constexpr int kMaxUserDataSize = 31000;
 
 // The record's position in the cutting: (offset - 256) mod 512.
 constexpr int32_t block_phase(int32_t offset) { return (offset - kMinRecordOffset) % kBlockSize; }

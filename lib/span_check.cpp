@@ -1,5 +1,6 @@
 // The file check's fast path: the full blocks in long runs, from large reads
-// or, for the running program's own file, from a mapping (see span_check.h).
+// or, for the running program's own file, from a mapping (see span_check.h),
+// or from a short file that the file check has read whole.
 //
 // Where a mapping is safe.  A mapped file that another process shortens
 // raises a signal at the next access past its new end, and the library never
@@ -145,13 +146,27 @@ uint32_t feed_blocks(blk_check_fn fn, const unsigned char *p, int32_t pos, int32
     return call(fn, p + before + kBlock, len - before - kBlock, value);
 }
 
-}  // namespace
-
-bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
-                        BlkWindowPolicy policy, uint32_t *crc, int *status) {
-    if (!blk_is_builtin_function(fn)) {
-        return false;
+// The whole file already in memory: every part in one piece.
+class BytesSource {
+public:
+    BytesSource(const unsigned char *bytes, int32_t fsiz) : bytes_(bytes), fsiz_(fsiz) {}
+    static int32_t max_chunk() { return INT32_MAX / kBlock * kBlock; }
+    const unsigned char *get(int32_t pos, const int32_t *want, int32_t *got) const {
+        const int32_t have = pos < fsiz_ ? fsiz_ - pos : 0;
+        *got = *want < have ? *want : have;
+        return bytes_ + (pos < fsiz_ ? pos : fsiz_);
     }
+
+private:
+    const unsigned char *bytes_;
+    int32_t fsiz_;
+};
+
+// The first block, the full blocks in runs as long as source hands out, the
+// final block (span_check.h).
+template <class Source>
+void check_spans(Source &source, const BlkBlockLayout &layout, blk_check_fn fn, uint32_t *crc,
+                 int *status) {
     const int32_t fsiz = layout.fsiz;
     const int32_t first_pt = layout.first_pt;
     // The full blocks: while sofar < fsiz - 512, one more.
@@ -165,7 +180,6 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
         rec_block = first_pt + (layout.idxbegin - first_pt) / kBlock * kBlock;
     }
 
-    WindowSource source(f, fsiz, policy);
     uint32_t value = *crc;
     *status = BLK_OK;
     int32_t got = 0;
@@ -173,7 +187,7 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
     const unsigned char *p = source.get(0, &want, &got);
     if (got < first_pt) {
         *status = BLK_ERR_READ_FIRST;
-        return true;
+        return;
     }
     value = call(fn, p, first_pt, value);
 
@@ -189,10 +203,12 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
         if (got < want) {
             *crc = value;
             *status = BLK_ERR_READ_BLOCK;
-            return true;
+            return;
         }
     }
 
+    // By the layout above (and the record's checks by the caller), 1 to
+    // kBlock bytes remain after full_end: the refusal only guards the buffer.
     const int32_t rdlen = fsiz - full_end;
     if (rdlen < 1 || rdlen > kBlock) {
         *status = BLK_ERR_READ_LAST;
@@ -206,5 +222,26 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
         }
     }
     *crc = value;
+}
+
+}  // namespace
+
+bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
+                        BlkWindowPolicy policy, uint32_t *crc, int *status) {
+    if (!blk_is_builtin_function(fn)) {
+        return false;
+    }
+    WindowSource source(f, layout.fsiz, policy);
+    check_spans(source, layout, fn, crc, status);
+    return true;
+}
+
+bool blk_check_bytes_in_spans(const unsigned char *bytes, const BlkBlockLayout &layout,
+                              blk_check_fn fn, uint32_t *crc, int *status) {
+    if (!blk_is_builtin_function(fn)) {
+        return false;
+    }
+    BytesSource source(bytes, layout.fsiz);
+    check_spans(source, layout, fn, crc, status);
     return true;
 }

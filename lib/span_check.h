@@ -46,4 +46,9 @@ enum class BlkWindowPolicy {
 bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
                         BlkWindowPolicy policy, uint32_t *crc, int *status);
 
+// The same over the file's layout.fsiz bytes, all of them already in memory
+// (read in one piece, so nothing is copied but the record's block).
+bool blk_check_bytes_in_spans(const unsigned char *bytes, const BlkBlockLayout &layout,
+                              blk_check_fn fn, uint32_t *crc, int *status);
+
 #endif

@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh valgrind
 cmake -S . -B build -DMORVEX_WERROR=ON >/dev/null
 cmake --build build -j 2 >/dev/null
-# The allocation fault tests' copy of davod brings its own operator new:
+# The allocation fault tests' copies of the tools bring their own operator new:
 # valgrind leaves allocation functions that a program defines itself alone.
 valgrind=(valgrind -q --soname-synonyms=somalloc=nouserintercepts --error-exitcode=97 --leak-check=full
   --show-leak-kinds=definite,indirect,possible

@@ -11,7 +11,8 @@
 #     aarch64  64-bit Arm Linux, run under qemu-user
 #     windows  64-bit Windows (mingw-w64), run under wine
 # Each installs the Debian packages it needs.  --sanitize runs on this
-# machine's own host only.
+# machine's own host only.  The tests run with glibc's MALLOC_PERTURB_ set
+# (see below).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,6 +51,8 @@ flags=(-DMORVEX_WERROR=ON)
 ctest_flags=()
 case "$host" in
   "")
+    # The guard's start-mode test starts a program under both.
+    bash scripts/deps.sh valgrind qemu-user
     if ((sanitize)); then
       dir=build-asan
       flags+=(-DMORVEX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
@@ -97,6 +100,14 @@ if [ "$host" = windows ]; then
   # all.  The other hosts' suites run every test once.
   ctest_flags+=(--repeat until-pass:3)
 fi
+# glibc fills each block it hands out with this byte (its complement) and
+# each block freed with the byte itself, so that a program that reads heap
+# memory it never set, or memory it freed, sees no zeros and fails a test,
+# where a fresh heap would read as zeros and pass.  Blocks that glibc maps
+# on their own (128 KiB and more by default) come zeroed from the system
+# still.  No cost worth measuring; the sanitizers' and wine's allocators
+# ignore it.
+export MALLOC_PERTURB_=165
 rc=0
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${ctest_flags[@]}" || rc=$?
 verdict="every test passed"

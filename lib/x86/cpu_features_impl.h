@@ -1,5 +1,12 @@
-// x86 feature detection through cpuid, included by cpu_features.cpp.  The
-// vector extensions count only when the OS saves their registers (xgetbv).
+// x86 feature detection, included by cpu_features.cpp.  The vector
+// extensions count only when the OS saves their registers (xgetbv).
+//
+// cpuid may be slow: under a hypervisor that traps it, each one costs tens
+// of microseconds, as much as the rest of a small program's check of itself
+// at start-up.  The GNU C library has run it already, when the program
+// started, and hands out what it found (with the same register-saving rule),
+// so there it is asked instead (libc_cpu_features.c); elsewhere cpuid is run,
+// three times.
 #ifndef MORVEX_LIB_X86_CPU_FEATURES_IMPL_H
 #define MORVEX_LIB_X86_CPU_FEATURES_IMPL_H
 
@@ -17,14 +24,17 @@ uint32_t read_xcr0() {
     return eax;
 }
 
-uint32_t blk_detect_cpu_features() {
+uint32_t blk_cpuid_features() {
     unsigned a = 0;
     unsigned b = 0;
     unsigned c = 0;
     unsigned d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d)) {
+    // The highest leaf, once (__get_cpuid asks for it at every call).
+    const unsigned max_leaf = __get_cpuid_max(0, nullptr);
+    if (max_leaf < 1) {
         return 0;
     }
+    __cpuid(1, a, b, c, d);
     uint32_t features = 0;
     if (d & (1U << 26)) {
         features |= BLK_CPU_X86_SSE2;
@@ -37,9 +47,8 @@ uint32_t blk_detect_cpu_features() {
     const uint32_t xcr0 = osxsave ? read_xcr0() : 0;
     unsigned b7 = 0;
     unsigned c7 = 0;
-    if (!__get_cpuid_count(7, 0, &a, &b7, &c7, &d)) {
-        b7 = 0;
-        c7 = 0;
+    if (max_leaf >= 7) {
+        __cpuid_count(7, 0, a, b7, c7, d);
     }
 #if defined(_WIN32) && !defined(__clang__)
     // GCC for Windows may spill 256-bit registers to stack slots it has not
@@ -59,6 +68,11 @@ uint32_t blk_detect_cpu_features() {
         }
     }
     return features;
+}
+
+uint32_t blk_detect_cpu_features() {
+    uint32_t features = 0;
+    return blk_libc_x86_features(&features) ? features : blk_cpuid_features();
 }
 
 }  // namespace

@@ -316,6 +316,7 @@ TEST(BlkcheckCommandLine, UsageErrors) {
          "chksum32.\n"},
         {{prog, "/x"}, "Error, unknown switch (/x).\n"},
         {{prog, prog}, "Error, only one file can be checked (" + prog + ").\n"},
+        {{prog, "other"}, "Error, only one file can be checked (other).\n"},
         {{"/c=crc32", prog}, "Error, 1st argument needs to be a filename (/c=crc32).\n"},
         {{"--recursive"}, usage},
         {{"--mark"}, usage},
@@ -334,6 +335,22 @@ TEST(BlkcheckCommandLine, FilesThatCannotBeChecked) {
     TempDir dir;
     expect_verdict({dir.file("none")}, "Error, " + dir.file("none") + " not found.\n", 2);
     expect_verdict({dir.path()}, "Error, " + dir.path() + " is not a file.\n", 2);
+    // One byte past the largest length a record can hold; sparse where the
+    // file system allows, and never read.
+    const std::string big = dir.file("big.bin");
+    write_file(big, {});
+    std::filesystem::resize_file(big, uintmax_t{1} << 31U);
+    expect_verdict(
+        {big}, "Error, " + big + " cannot be checked: files of 2 GiB or more carry no record.\n",
+        2);
+    // Two names that differ in letter case alone, where the host tells them
+    // apart: a DOS-style name cannot choose between them.
+    write_file(dir.file("twin.bin"), random_bytes(100, 1));
+    write_file(dir.file("TWIN.BIN"), random_bytes(100, 2));
+    if (read_file(dir.file("twin.bin")) != read_file(dir.file("TWIN.BIN"))) {
+        const std::string twin = dir.path() + "/Twin.bin";
+        expect_verdict({twin}, "Error, " + twin + " names more than one file.\n", 2);
+    }
 }
 
 // Names are DOS-style: letter case does not matter and PROG.EXE finds prog.

@@ -1,14 +1,17 @@
-// Allocations that fail.  Test copies of a protected C program and of davod
-// carry an allocation wrapper (support/failing_alloc.c) that fails the
-// request chosen by MORVEX_TEST_FAIL_ALLOC: SIZE, or SIZE:N for the N-th
-// request of that size.  Each buffer's failure has its own status or message;
+// Allocations that fail.  Test copies of a protected C program, of davod
+// and of hdrgen carry an allocation wrapper (support/failing_alloc.c) that
+// fails the request chosen by MORVEX_TEST_FAIL_ALLOC: SIZE, or SIZE:N for the
+// N-th request of that size.  Each buffer's failure has its own status or message;
 // davod never stores a check value that no file check computed, and a target
 // refused before its record is written is left as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "davod/signature_search.h"
 #include "fault_helpers.h"
 #include "temp_dir.h"
 
@@ -100,6 +103,20 @@ TEST_F(DavodAllocation, BrandsWhileNothingFails) {
     EXPECT_NE(stored_value(), 0U);
 }
 
+// A short file is read whole into a buffer of its length where one can be
+// had; without it both passes read the file through the stream, to the same
+// check value.
+TEST_F(DavodAllocation, NoBufferForTheWholeFileGivesTheSameValue) {
+    put_target(64, false);
+    ASSERT_EQ(davod("").exit_code, 0);
+    const uint32_t whole = stored_value();
+    put_target(64, false);
+    const RunResult r = davod(std::to_string(kSize));
+    EXPECT_TRUE(contains(r.out, "successfully updated")) << r.out;
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(stored_value(), whole);
+}
+
 // A computing pass that fails for want of memory leaves no value to store:
 // davod warns, stores nothing (the record keeps check value 0) and fails,
 // with or without verification.
@@ -150,11 +167,20 @@ TEST_F(DavodAllocation, VerifyingPassWithoutABufferFails) {
     }
 }
 
-// No copy of the array, or no buffer for the user data: davod stops before
-// anything is written.
+// No buffer for the search, no copy of the array, or no buffer for the user
+// data: davod stops before anything is written.
 TEST_F(DavodAllocation, NoMemoryForTheArrayOrTheUserDataLeavesTheTarget) {
     put_target(300, false);
-    RunResult r = davod("300");
+    RunResult r = davod(std::to_string(kSearchChunk));
+    EXPECT_TRUE(contains(r.out, "Error - Can't allocate " + std::to_string(kSearchChunk) +
+                                    " bytes of memory.\n"
+                                    "Signature string (" +
+                                    kSig + ") not found.\n"))
+        << r.out;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(target), target_bytes);
+
+    r = davod("300");
     EXPECT_TRUE(contains(r.out,
                          "Signature found at offset 1000.\n"
                          "Error allocating 300 bytes of memory.\n"
@@ -170,6 +196,22 @@ TEST_F(DavodAllocation, NoMemoryForTheArrayOrTheUserDataLeavesTheTarget) {
     EXPECT_TRUE(contains(r.out, "Error: [Out of memory in add_user_data()] Exiting...\n")) << r.out;
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(read_file(target), target_bytes);
+}
+
+// No memory for the array (16 bytes more than the user area): hdrgen says so
+// and leaves the earlier header, with no temporary file beside it.
+TEST(HdrgenAllocation, NoMemoryForTheArrayLeavesTheEarlierHeader) {
+    TempDir dir;
+    const Bytes earlier = {'/', '*', ' ', 'o', 'l', 'd', ' ', '*', '/', '\n'};
+    write_file(dir.file("sig.h"), earlier);
+    const RunResult r = run_failing(
+        {HDRGEN_FAILING_ALLOC, "Brown Fox Jumps", "/us=3000", "/o=sig.h"}, dir.path(), "3016");
+    EXPECT_TRUE(contains(r.out, "Error, can't get memory for signature array.. \n")) << r.out;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(dir.file("sig.h")), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

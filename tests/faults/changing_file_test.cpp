@@ -71,30 +71,38 @@ private:
 };
 
 TEST(ChangingFile, EveryCheckEndsWithAStatus) {
-    TempDir dir;
-    const std::string path = dir.file("checked.bin");
-    write_file(path, random_bytes(kSize, 5));
-    blkfunc = crc32;
-    brand_file(path, static_cast<uint32_t>(kOffset));
-    const Bytes branded = read_file(path);
+    // Several read windows, and a file short enough to be read whole.
+    const struct {
+        size_t size;
+        size_t offset;
+    } files[] = {{kSize, kOffset}, {100 * 1024 + 77, 40000}};
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.size);
+        TempDir dir;
+        const std::string path = dir.file("checked.bin");
+        write_file(path, random_bytes(file.size, 5));
+        blkfunc = crc32;
+        brand_file(path, static_cast<uint32_t>(file.offset));
+        const Bytes branded = read_file(path);
 
-    const Changer changer(path, branded);
-    ASSERT_TRUE(changer.started());
-    std::set<int> seen;
-    for (int i = 0; i < 60; ++i) {
-        for (const blk_check_fn fn : {crc32, chksum8, chksum32}) {
-            blkfunc = fn;
-            uint32_t value = 0;
-            unsigned char record[BLK_RECORD_SIZE];
-            const int status =
-                calc_crc_file(path.c_str(), static_cast<int32_t>(kOffset), 8000, &value, record);
-            EXPECT_EQ(kStatuses.count(status), 1U) << status;
-            seen.insert(status);
+        const Changer changer(path, branded);
+        ASSERT_TRUE(changer.started());
+        std::set<int> seen;
+        for (int i = 0; i < 60; ++i) {
+            for (const blk_check_fn fn : {crc32, chksum8, chksum32}) {
+                blkfunc = fn;
+                uint32_t value = 0;
+                unsigned char record[BLK_RECORD_SIZE];
+                const int status = calc_crc_file(path.c_str(), static_cast<int32_t>(file.offset),
+                                                 8000, &value, record);
+                EXPECT_EQ(kStatuses.count(status), 1U) << status;
+                seen.insert(status);
+            }
         }
+        blkfunc = crc32;
+        // Whatever the timing, the file was seen whole or cut.
+        EXPECT_FALSE(seen.empty());
     }
-    blkfunc = crc32;
-    // Whatever the timing, the file was seen whole or cut.
-    EXPECT_FALSE(seen.empty());
 }
 
 // The tools' own check, through mappings under their mapping guard: a page
@@ -121,6 +129,50 @@ TEST(ChangingFile, TheToolsMappedCheckEndsWithAStatus) {
         }
     }
     blkfunc = crc32;
+}
+
+// A mapped read that met a vanished page computed its value over zeros, and
+// zeros may happen to match: the check then fails as a short read does,
+// whatever it computed.  A status that reports something else stands.
+TEST(ChangingFile, AFaultedMappedCheckIsNeverAVerdict) {
+    if (!mapping_guard::install()) {
+        GTEST_SKIP() << "the tools read files on this host";
+    }
+    TempDir dir;
+    blkfunc = crc32;
+    const std::string branded = dir.file("branded.bin");
+    write_file(branded, random_bytes(kMappedSize, 7));
+    brand_file(branded, static_cast<uint32_t>(kOffset));
+    Bytes bytes = read_file(branded);
+    bytes[kMappedSize - 5] ^= 1U;
+    const std::string changed = dir.file("changed.bin");
+    write_file(changed, bytes);
+    const std::string unbranded = dir.file("unbranded.bin");
+    write_file(unbranded, random_bytes(kMappedSize, 8));
+    const struct {
+        std::string path;
+        int whole;    // the status of the check that met no fault
+        int faulted;  // that of the check whose read met one
+    } cases[] = {
+        {branded, BLK_OK, BLK_ERR_READ_BLOCK},
+        {changed, BLK_ERR_CHECK_VALUE, BLK_ERR_READ_BLOCK},
+        {unbranded, BLK_ERR_FILE_SIZE, BLK_ERR_READ_BLOCK},
+        {dir.file("missing.bin"), BLK_ERR_OPEN, BLK_ERR_OPEN},
+    };
+    const auto check = [](const std::string &path) {
+        uint32_t value = 0;
+        unsigned char record[BLK_RECORD_SIZE];
+        return morvex_common::tool_file_check(path.c_str(), static_cast<int32_t>(kOffset), 8000,
+                                              &value, record);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(check(c.path), c.whole);
+        mapping_guard::fault_next_scope();
+        EXPECT_EQ(check(c.path), c.faulted);
+        // The fault was that one check's.
+        EXPECT_EQ(check(c.path), c.whole);
+    }
 }
 
 TEST(ChangingFile, ToolsEndWithAnExitCodeOfTheirOwn) {

@@ -1,9 +1,9 @@
 // Faults around the tools as a user runs them: targets and user files that
 // are missing, folders, empty, short, read-only or unreadable, writes that
-// fail part-way, and a target that changes between the search and the
-// branding.  Each run ends with a clear message and a nonzero exit code,
-// and a target refused before its record is written is left byte for byte
-// as it was.
+// fail part-way, a target that changes between the search and the
+// branding, and a file that blkcheck may not read.  Each run ends with a clear message and a
+// nonzero exit code, and a target refused before its record is written is left byte for byte as it
+// was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +83,15 @@ TEST_F(DavodFaults, MissingTargetOrAFolderIsRefused) {
     EXPECT_TRUE(std::filesystem::is_directory(target));
 }
 
+TEST_F(DavodFaults, TargetOf2GiBIsRefusedUnread) {
+    // Sparse: nothing of it is read.
+    constexpr uintmax_t kSize = uintmax_t{1} << 31U;
+    write_file(target, {});
+    std::filesystem::resize_file(target, kSize);
+    expect_refused(davod(brand_args()), "too large or of unknown length.");
+    EXPECT_EQ(std::filesystem::file_size(target), kSize);
+}
+
 TEST_F(DavodFaults, ReadOnlyTargetIsRefusedUnchanged) {
     put_target(make_target(4000, kOffset, kSig, 64, false));
     // Permission bits do not stop root: the file is made immutable instead.
@@ -146,6 +155,14 @@ TEST_F(DavodFaults, WriteRefusedByTheFileSizeLimitLeavesTheFileAsItWas) {
         expect_refused(r, "Error");
         EXPECT_EQ(read_file(target), target_bytes);
     }
+    // User data larger than the stream's buffer is written at once, and
+    // refused at once.
+    put_target(make_target(20000, kOffset, kSig, 8000, true));
+    write_file(dir.file("user.dat"), Bytes(6000, 'u'));
+    const RunResult r = run_with_file_limit({DAVOD_PROGRAM, "prog", "/s=" + kSig, "/uf=user.dat"},
+                                            dir.path(), kOffset);
+    expect_refused(r, "Error: [Can't write to file] Exiting...");
+    EXPECT_EQ(read_file(target), target_bytes);
 }
 
 TEST_F(DavodFaults, WriteThatFailsPartWayIsReportedAsAFailure) {
@@ -163,6 +180,25 @@ TEST_F(DavodFaults, WriteThatFailsPartWayIsReportedAsAFailure) {
             ASSERT_EQ(after[i], target_bytes[i]) << "byte " << i;
         }
     }
+}
+
+TEST(BlkcheckFaults, UnreadableFileIsReported) {
+    // Root reads any file: then blkcheck runs as an unprivileged user.
+    std::vector<std::string> argv = {BLKCHECK_PROGRAM, "secret.bin"};
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) {
+            GTEST_SKIP() << "needs setpriv to run blkcheck as another user";
+        }
+        argv.insert(argv.begin(),
+                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    TempDir dir;
+    write_file(dir.file("secret.bin"), Bytes(3000, 'x'));
+    chmod(dir.path().c_str(), 0777);
+    chmod(dir.file("secret.bin").c_str(), 0);
+    const RunResult r = run_program(argv, dir.path());
+    EXPECT_EQ(r.exit_code, 2) << r.out;
+    EXPECT_NE(r.out.find("Error, can't open secret.bin.\n"), std::string::npos) << r.out;
 }
 
 class HdrgenFaults : public ::testing::Test {

@@ -99,6 +99,34 @@ TEST(GuardWarn, ChangedPrintsTheLineAndRunsOn) {
     EXPECT_EQ(branded.out, "main ran\n");
 }
 
+// Linked but never branded (a configure script's test program, a run before
+// branding): one line says so, and the program runs.  Once its array has
+// changed in any way it is checked, and fails, as every damaged module does.
+TEST(GuardUnbranded, RunsAfterOneLine) {
+    const RunResult run = run_program_with_stderr({GUARD_UNBRANDED_PROGRAM});
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string line = ": not branded yet, running unchecked\n";
+    ASSERT_TRUE(run.out.ends_with(line + "main ran\n")) << run.out;
+    const std::string path = run.out.substr(0, run.out.size() - line.size() - 9);
+    const std::string program = GUARD_UNBRANDED_PROGRAM;
+    EXPECT_TRUE(path.ends_with(program.substr(program.find_last_of("/\\") + 1))) << path;
+
+    // The version byte after the signature, its terminator, size and flag.
+    const TempDir dir;
+    const std::string header = std::string("chk_") + "signature" + '\0';
+    Bytes bytes = read_file(GUARD_UNBRANDED_PROGRAM);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(header);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + header.size() + 3] ^= 1U;
+    const std::string copy = host_path(dir.file(exe_name("unbranded")));
+    write_file(copy, bytes);
+    make_executable(copy);
+    const RunResult changed = run_program_with_stderr({copy});
+    EXPECT_EQ(changed.exit_code, kGuardExitCode);
+    EXPECT_TRUE(changed.out.ends_with(guard_line("Invalid data block info"))) << changed.out;
+}
+
 // A protected program loads two protected plugins, each branded with its
 // own signature, function and user data; every module sees its own.
 TEST(GuardedPlugins, EachModuleSeesItsOwnRecord) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/ascii_text.h"
+#include "hdrgen/header_date.h"
 #include "hdrgen_harness.h"
 #include "header_cases.h"
 #include "host_clock.h"
@@ -52,6 +54,26 @@ TEST(SourceDateEpoch, EmptyMeansTheTimeOfTheRun) {
     const long long to = host_clock::now();
     ASSERT_EQ(r.exit_code, exit_code(0)) << r.out;
     EXPECT_TRUE(dated_between(read_text(dir.file("sig.h")), from, to));
+}
+
+TEST(SourceDateEpoch, NoValueIsNoTime) {
+    int64_t seconds = 7;
+    EXPECT_FALSE(hdrgen::parse_source_date_epoch(nullptr, seconds));
+    EXPECT_FALSE(hdrgen::parse_source_date_epoch("", seconds));
+    EXPECT_EQ(seconds, 7);
+}
+
+// The text helpers write nothing at all to a buffer of no bytes, not even a
+// terminator.
+TEST(DateText, BufferOfNoBytesIsLeftAlone) {
+    char canary[2] = {'x', 'x'};
+    EXPECT_FALSE(hdrgen::header_date("0", canary, 0));
+    EXPECT_FALSE(hdrgen::header_date(nullptr, canary, 0));
+    hdrgen::utc_date_text(0, canary, 0);
+    host_clock::ctime_text(0, canary, 0);
+    morvex_common::copy_field(canary, 0, "text");
+    EXPECT_EQ(canary[0], 'x');
+    EXPECT_EQ(canary[1], 'x');
 }
 
 TEST(SourceDateEpoch, RefusesWhatNamesNoTime) {

@@ -44,7 +44,9 @@ TEST_F(DosNames, ResolvesEachComponentWithoutRegardToCase) {
         {"TWIN.txt", false, "<none>"},
         {"SUB/NEW.H", false, "Sub/NEW.H"},  // a new file keeps the name as typed
         {"NoDir/x", false, "NoDir/x"},
-        {"SUB/PROG.EXE", true, "Sub/Prog"},  // host executables carry no extension
+        {"sub/prog/X", false, "Sub/Prog/X"},       // a file holds no names
+        {"SUB//DATA.BIN", false, "Sub/data.Bin"},  // a doubled separator is one
+        {"SUB/PROG.EXE", true, "Sub/Prog"},        // host executables carry no extension
         {"SUB/PROG.EXE", false, "Sub/PROG.EXE"},
         {"SUB/NONE.EXE", true, "Sub/NONE.EXE"},
     };

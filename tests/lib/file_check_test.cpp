@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -192,6 +195,19 @@ TEST_P(FileCheck, FilesOf2GiBOrMoreAreRefused) {
     EXPECT_EQ(check(1000), 7);
     EXPECT_EQ(value, 0xFFFFFFFFU);
 }
+
+#ifndef _WIN32
+// A stream with no position, such as a pipe, has no length to tell.
+TEST(Fsize, StreamWithoutAPositionHasNoLength) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    FILE *in = fdopen(fds[0], "rb");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(blk_fsize(in), -1);
+    std::fclose(in);
+    close(fds[1]);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Paths, FileCheck, ::testing::ValuesIn(cpu_levels()),
                          [](const ::testing::TestParamInfo<CpuLevel> &level) {

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Measures which lines, functions and branches of the product code (the
+# library, the host layer, the tools' shared code, the guard and the tools)
+# the whole test suite runs, and lists every line it leaves unrun.
+#   scripts/coverage.sh [CTEST_REGEX]
+# Builds with gcc --coverage at -O0 in build-coverage/, runs the tests there
+# (all of them, or those CTEST_REGEX names) and prints gcovr's summary and
+# its list of unrun lines per file.  Branches that only an exception or
+# unreachable code would take are left out of the count.  A developer's
+# tool: it sets no threshold and fails only when the build or a test does.
+#
+# A run cannot count what it ran where it cannot write its counts at exit:
+# the tools run under a limit on the size of written files (the write
+# failure tests) or as another user (the unreadable file tests), and the
+# children that a test lets a signal end.  The lines only such runs reach
+# show as unrun; every other unrun line has a comment that says why no test
+# reaches it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh gcovr
+dir=build-coverage
+cov=--coverage
+# gcov finds the sources by the names the compiler was given: absolute ones,
+# not those that ccache makes relative to its base folder.
+unset CCACHE_BASEDIR
+cmake -S . -B "$dir" -DMORVEX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DMORVEX_BUILD_BENCH=OFF \
+  "-DCMAKE_C_FLAGS=$cov" "-DCMAKE_CXX_FLAGS=$cov" "-DCMAKE_EXE_LINKER_FLAGS=$cov" \
+  "-DCMAKE_SHARED_LINKER_FLAGS=$cov" "-DCMAKE_MODULE_LINKER_FLAGS=$cov" >/dev/null
+cmake --build "$dir" -j "$(nproc)" >"$dir/build.log" 2>&1 || {
+  tail -40 "$dir/build.log" >&2
+  echo "coverage: the build failed (log $dir/build.log)" >&2
+  exit 1
+}
+# Counts from an earlier run would add to this one's.
+find "$dir" -name '*.gcda' -delete
+select=()
+[ -z "${1:-}" ] || select=(-R "$1")
+ctest --test-dir "$dir" -j "$(nproc)" "${select[@]}" >"$dir/coverage-tests.log" 2>&1 || {
+  grep -E 'tests passed|Failed|\*\*\*' "$dir/coverage-tests.log" >&2 || true
+  echo "coverage: tests failed (log $dir/coverage-tests.log)" >&2
+  exit 1
+}
+# The product code only; the CRC table generator runs at build time.
+filters=()
+for d in lib host common guard hdrgen davod blkcheck; do
+  filters+=(--filter "$PWD/$d/")
+done
+gcovr=(gcovr --root . --object-directory "$dir" "${filters[@]}"
+  --exclude "$PWD/lib/gen_crc32_tables.cpp"
+  --exclude-throw-branches --exclude-unreachable-branches)
+# gcov's complaints about programs the tests compile (their sources are
+# gone) go to a log.
+"${gcovr[@]}" --txt "$dir/coverage.txt" --print-summary 2>"$dir/gcovr.log"
+echo
+echo "Unrun lines of product code, per file:"
+awk '$1 ~ /\// && $5 != "" { print "  " $1 ": " $5 }' "$dir/coverage.txt"
