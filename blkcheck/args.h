@@ -1,4 +1,6 @@
 // The command line: blkcheck FILE [/c=crc32|chksum8|chksum32]
+//               or blkcheck --recursive FILE|FOLDER... [/c=...]
+//               or blkcheck --mark FILE...
 #ifndef MORVEX_BLKCHECK_ARGS_H
 #define MORVEX_BLKCHECK_ARGS_H
 

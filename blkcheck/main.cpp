@@ -1,10 +1,13 @@
 // blkcheck: checks a protected program's file without running it.
 //   blkcheck FILE [/c=crc32|chksum8|chksum32]
+//   blkcheck --recursive FILE|FOLDER... [/c=...]
+//   blkcheck --mark FILE...
 // Exit codes: 0 unchanged, 1 changed, 2 no record or bad usage, 3 the
 // verdict was reached but blkcheck's own file failed its check.
 #include <cstdio>
 
 #include "blkcheck/args.h"
+#include "blkcheck/mark_query.h"
 #include "blkcheck/settings.h"
 #include "blkcheck/verify.h"
 #include "common/self_check.h"
@@ -27,6 +30,7 @@ int main(int argc, char **argv) {
     // The file is read through mappings where a file shortened under them
     // can be survived; elsewhere it is read.
     (void)mapping_guard::install();
-    const int verdict = blkcheck::check_file(settings);
+    const int verdict =
+        settings.mark ? blkcheck::print_marks(settings.names) : blkcheck::check_file(settings);
     return morvex_common::after_self_check(self, verdict);
 }

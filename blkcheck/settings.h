@@ -3,6 +3,7 @@
 #define MORVEX_BLKCHECK_SETTINGS_H
 
 #include <string>
+#include <vector>
 
 #include "common/block_functions.h"
 
@@ -11,7 +12,9 @@ namespace blkcheck {
 using CheckFunction = morvex_common::BlockFunction;
 
 struct Settings {
-    std::string file;                         // the name as typed
+    std::vector<std::string> names;           // as typed: one file, or with --recursive several
+    bool recursive = false;                   // --recursive: files and folders, and a summary
+    bool mark = false;                        // --mark: the files' marks, no check
     const CheckFunction *function = nullptr;  // nullptr: try each of the three
 };
 

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "common/module_mark.h"
 #include "common/tool_file_check.h"
 #include "dos_names.h"
+#include "folder_list.h"
 #include "morvex.h"
 
 namespace blkcheck {
@@ -70,54 +73,49 @@ Outcome judge(const std::string &host_name, const RecordWindows &windows,
     return out;
 }
 
-int check_file(const Settings &settings) {
-    const char *name = settings.file.c_str();
-    const auto resolved = dos_names::resolve(name, {.exe_fallback = true});
-    if (!resolved) {
-        printf("Error, %s names more than one file.\n", name);
-        return 2;
-    }
+Result check_path(const std::string &name_text, const std::string &path,
+                  const CheckFunction *function, bool skip_unrecorded) {
+    // /c= must agree with the file's mark; without /c= the mark names it.
+    const char *name = name_text.c_str();
     std::error_code ec;
-    const auto status = std::filesystem::status(*resolved, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        printf("Error, %s not found.\n", name);
-        return 2;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        printf("Error, %s is not a file.\n", name);
-        return 2;
-    }
-    const auto size = std::filesystem::file_size(*resolved, ec);
+    const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > static_cast<uintmax_t>(INT32_MAX)) {
+        if (!ec && skip_unrecorded) {
+            return Result::skipped;
+        }
         printf("Error, %s cannot be checked: files of 2 GiB or more carry no record.\n", name);
-        return 2;
+        return Result::error;
     }
-    FILE *f = fopen(resolved->c_str(), "rb");
+    FILE *f = fopen(path.c_str(), "rb");
     if (f == nullptr) {
         printf("Error, can't open %s.\n", name);
-        return 2;
+        return Result::error;
     }
     RecordWindows windows;
     morvex_common::ModuleMark mark;
-    const bool read_ok =
-        morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows) &&
-        morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark);
+    bool read_ok = morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows);
+    // Inside a folder a file without a record is passed over unread further.
+    const bool skip = read_ok && skip_unrecorded && windows.exact.empty() && windows.misfit.empty();
+    read_ok =
+        read_ok && (skip || morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark));
     fclose(f);
     // Only a failing device, or a file shortened since it was measured,
     // refuses the read of a file that opened.
     if (!read_ok) {
         printf("Error, can't read %s.\n", name);
-        return 2;
+        return Result::error;
     }
-    const CheckFunction *function = settings.function;
+    if (skip) {
+        return Result::skipped;
+    }
     if (!marked_function_agrees(name, mark, &function)) {
-        return 2;
+        return Result::error;
     }
 
-    const Outcome out = judge(*resolved, windows, function);
+    const Outcome out = judge(path, windows, function);
     if (out.status > 0) {
         printf("Error, can't check %s: %s.\n", name, get_blk_err_msg(out.status));
-        return 2;
+        return Result::error;
     }
     switch (out.verdict) {
         case kUnchanged:
@@ -130,13 +128,130 @@ int check_file(const Settings &settings) {
             break;
         case kNoRecord:
             printf("%s: carries no check record.\n", name);
-            break;
+            return Result::no_record;
     }
     // A module with a mark but without the check code never checks itself.
-    if (out.verdict != kNoRecord && (mark.chosen | mark.linked) != 0 && !mark.check_code) {
+    if ((mark.chosen | mark.linked) != 0 && !mark.check_code) {
         printf("%s: holds no check code: nothing in it calls morvex().\n", name);
     }
-    return out.verdict;
+    return out.verdict == kUnchanged ? Result::unchanged : Result::changed;
+}
+
+namespace {
+
+// The counts of a recursive run, by result.
+struct Tally {
+    int32_t counts[5] = {};
+
+    void add(Result r) { ++counts[static_cast<int>(r)]; }
+    int32_t operator[](Result r) const { return counts[static_cast<int>(r)]; }
+};
+
+constexpr int exit_code(Result r) {
+    switch (r) {
+        case Result::unchanged:
+        case Result::skipped:
+            return kUnchanged;
+        case Result::changed:
+            return kChanged;
+        case Result::no_record:
+        case Result::error:
+            break;
+    }
+    return kNoRecord;
+}
+
+// A name named on the command line: its host path, or nothing after a
+// one-line error.
+std::optional<std::string> resolve_named(const char *name, std::filesystem::file_status &status) {
+    auto resolved = dos_names::resolve(name, {.exe_fallback = true});
+    if (!resolved) {
+        printf("Error, %s names more than one file.\n", name);
+        return std::nullopt;
+    }
+    std::error_code ec;
+    status = std::filesystem::status(*resolved, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        printf("Error, %s not found.\n", name);
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+std::string joined(const std::string &folder, const std::string &entry) {
+    const bool ends_in_separator =
+        !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    return ends_in_separator ? folder + entry : folder + "/" + entry;
+}
+
+// Every file in the folder and below, in the order of the sorted listings;
+// links, devices and pipes are passed over.
+void walk(const std::string &name, const std::string &path, const CheckFunction *function,
+          Tally &tally) {
+    std::vector<folder_list::Entry> entries;
+    if (!folder_list::list(path, entries)) {
+        printf("Error, can't read %s.\n", name.c_str());
+        tally.add(Result::error);
+        return;
+    }
+    for (const folder_list::Entry &e : entries) {
+        if (e.kind == folder_list::Kind::file) {
+            tally.add(check_path(joined(name, e.name), joined(path, e.name), function, true));
+        } else if (e.kind == folder_list::Kind::folder) {
+            walk(joined(name, e.name), joined(path, e.name), function, tally);
+        }
+    }
+}
+
+int check_recursive(const Settings &settings) {
+    Tally tally;
+    for (const std::string &name : settings.names) {
+        std::filesystem::file_status status;
+        const auto path = resolve_named(name.c_str(), status);
+        if (!path) {
+            tally.add(Result::error);
+        } else if (std::filesystem::is_directory(status)) {
+            walk(name, *path, settings.function, tally);
+        } else if (std::filesystem::is_regular_file(status)) {
+            tally.add(check_path(name, *path, settings.function, false));
+        } else {
+            printf("Error, %s is not a file.\n", name.c_str());
+            tally.add(Result::error);
+        }
+    }
+    printf("Summary: %ld unchanged, %ld changed, %ld without a record, %ld errors, %ld skipped.\n",
+           static_cast<long>(tally[Result::unchanged]), static_cast<long>(tally[Result::changed]),
+           static_cast<long>(tally[Result::no_record]), static_cast<long>(tally[Result::error]),
+           static_cast<long>(tally[Result::skipped]));
+    int worst = kUnchanged;
+    for (const Result r : {Result::changed, Result::no_record, Result::error}) {
+        if (tally[r] > 0 && exit_code(r) > worst) {
+            worst = exit_code(r);
+        }
+    }
+    // A tree without a single protected file is not a passed check.
+    const int32_t checked = tally[Result::unchanged] + tally[Result::changed] +
+                            tally[Result::no_record] + tally[Result::error];
+    return checked == 0 ? kNoRecord : worst;
+}
+
+}  // namespace
+
+int check_file(const Settings &settings) {
+    if (settings.recursive) {
+        return check_recursive(settings);
+    }
+    const char *name = settings.names.front().c_str();
+    std::filesystem::file_status status;
+    const auto path = resolve_named(name, status);
+    if (!path) {
+        return 2;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        printf("Error, %s is not a file.\n", name);
+        return 2;
+    }
+    return exit_code(check_path(settings.names.front(), *path, settings.function, false));
 }
 
 }  // namespace blkcheck

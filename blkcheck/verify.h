@@ -33,8 +33,19 @@ struct Outcome {
 Outcome judge(const std::string &host_name, const RecordWindows &windows,
               const CheckFunction *function);
 
-// The whole run: resolves the name, scans, judges and prints one line.
-// Returns the verdict, or 2 after a one-line error.
+// How the check of one file ended, for the summary of a recursive run.
+enum class Result { unchanged, changed, no_record, error, skipped };
+
+// Checks the file at the host path, printed as name: scans, judges and
+// prints one line.  With skip_unrecorded, a file that holds no record window
+// (or cannot hold one) prints nothing and is skipped.
+Result check_path(const std::string &name, const std::string &path, const CheckFunction *function,
+                  bool skip_unrecorded);
+
+// The whole run: resolves the names, checks each file (walking the folders of
+// a recursive run) and prints one line each, then a recursive run's summary.
+// Returns the verdict, or 2 after a one-line error; a recursive run the
+// highest over its files.
 int check_file(const Settings &settings);
 
 }  // namespace blkcheck

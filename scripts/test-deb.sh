@@ -3,7 +3,9 @@
 # sources and SOURCE_DATE_EPOCH, and checks that the .deb files are byte for
 # byte the same; runs lintian on them; installs them with apt-get, builds and
 # runs the CMake and pkg-config consumers against /usr, checks the installed
-# tools with blkcheck and removes the packages again.  Works in build-deb/.
+# tools with blkcheck, builds, installs and checks a small Debian package that
+# uses the morvex sequence (tests/deb_consumer) and removes the packages
+# again.  Works in build-deb/.
 #   scripts/test-deb.sh
 # The first build runs the tests (dh_auto_test), the second does not
 # (DEB_BUILD_OPTIONS=nocheck), which must not change the packages either.
@@ -80,7 +82,8 @@ echo "test-deb: lintian: no error, no warning"
 step "installing the packages"
 # The packages come off the machine again however the checks end.
 remove() {
-  apt-get -o DPkg::Lock::Timeout=600 purge -y -qq morvex libmorvex-dev >/dev/null 2>&1 || true
+  apt-get -o DPkg::Lock::Timeout=600 purge -y -qq protected-hello morvex libmorvex-dev \
+    >/dev/null 2>&1 || true
 }
 trap remove EXIT
 export DEBIAN_FRONTEND=noninteractive
@@ -94,10 +97,14 @@ for path in /usr/bin/hdrgen /usr/bin/davod /usr/bin/blkcheck /usr/include/morvex
   "/usr/lib/$multiarch/pkgconfig/morvex.pc" /usr/share/man/man1/hdrgen.1.gz \
   /usr/share/man/man1/davod.1.gz /usr/share/man/man1/blkcheck.1.gz \
   /usr/share/man/man3/morvex.3.gz /usr/share/doc/morvex/copyright \
-  /usr/share/doc/libmorvex-dev/copyright; do
+  /usr/share/doc/libmorvex-dev/copyright /usr/bin/dh_morvex \
+  /usr/share/perl5/Debian/Debhelper/Sequence/morvex.pm /usr/share/man/man1/dh_morvex.1.gz; do
   [ -e "$path" ] || { echo "missing: $path"; fail=1; }
 done
-# The tools are stripped, yet each passes blkcheck and its own check at start.
+# The tools are stripped (into morvex-dbgsym), yet each passes blkcheck and
+# its own check at start.
+[ -e "$work/one/morvex-dbgsym_$(dpkg-parsechangelog -SVersion)_$(dpkg-architecture -qDEB_HOST_ARCH).deb" ] ||
+  { echo "missing: morvex-dbgsym"; fail=1; }
 scratch=$(mktemp -d "$work/tools.XXXXXX")
 for tool in hdrgen:crc32 davod:chksum32 blkcheck:crc32; do
   exe=/usr/bin/${tool%:*}
@@ -140,11 +147,45 @@ rc=0
 "$work/make/guarded-changed" >/dev/null 2>&1 || rc=$?
 [ "$rc" = 3 ] || { echo "test-deb: a changed guarded program ended with $rc, not 3"; exit 1; }
 
+step "a Debian package that uses dh-sequence-morvex"
+# Its program and library are changed after branding by the install's run
+# path rewrite, dh_dwz and dh_strip; dh_morvex must brand them again.
+hello=$work/hello/protected-hello
+mkdir -p "$hello"
+cp -r tests/deb_consumer/. "$hello"
+if ! (cd "$hello" && dpkg-buildpackage -us -uc -b) >"$work/hello/build.log" 2>&1; then
+  tail -n 60 "$work/hello/build.log"
+  echo "test-deb: the package that uses the morvex sequence failed to build"
+  exit 1
+fi
+grep -E ': rebranded \(' "$work/hello/build.log"
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+[ -e "$work/hello/protected-hello-dbgsym_1.0_${arch}.deb" ] ||
+  { echo "test-deb: no protected-hello-dbgsym package"; ls "$work/hello"; exit 1; }
+(cd "$work/hello" && apt-get -o DPkg::Lock::Timeout=600 install -y -qq "./protected-hello_1.0_${arch}.deb")
+lib=/usr/lib/$multiarch/libgreeting.so.1.0.0
+for f in /usr/bin/protected-hello "$lib"; do
+  if readelf -S "$f" | grep -q '\.symtab'; then
+    echo "test-deb: $f is not stripped"
+    exit 1
+  fi
+done
+# Silent apart from its greeting: the guards of the program and the library
+# passed.
+out=$(protected-hello 2>&1)
+[ "$out" = "hello from a protected library" ] || { echo "test-deb: protected-hello: $out"; exit 1; }
+blkcheck --recursive /usr/bin/protected-hello "$lib"
+cp /usr/bin/protected-hello "$work/hello/changed"
+printf 'x' >>"$work/hello/changed"
+rc=0
+"$work/hello/changed" >/dev/null 2>&1 || rc=$?
+[ "$rc" = 3 ] || { echo "test-deb: a changed protected-hello ended with $rc, not 3"; exit 1; }
+
 step "removing the packages"
 remove
 trap - EXIT
 for path in /usr/bin/hdrgen /usr/bin/davod /usr/bin/blkcheck /usr/include/morvex.h \
-  "/usr/lib/$multiarch/cmake/Morvex"; do
+  "/usr/lib/$multiarch/cmake/Morvex" /usr/bin/dh_morvex /usr/bin/protected-hello; do
   [ ! -e "$path" ] || { echo "test-deb: $path is left after the removal"; exit 1; }
 done
 step "done"

@@ -297,7 +297,10 @@ TEST(BlkcheckCommandLine, UsageErrors) {
     TempDir dir;
     write_file(dir.file("prog"), random_bytes(1000, 1));
     const std::string prog = dir.file("prog");
-    const std::string usage = "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n";
+    const std::string usage =
+        "Usage: blkcheck FILE [/c=crc32|chksum8|chksum32]\n"
+        "       blkcheck --recursive FILE|FOLDER... [/c=crc32|chksum8|chksum32]\n"
+        "       blkcheck --mark FILE...\n";
     const struct {
         std::vector<std::string> args;
         std::string line;
@@ -315,6 +318,13 @@ TEST(BlkcheckCommandLine, UsageErrors) {
         {{prog, prog}, "Error, only one file can be checked (" + prog + ").\n"},
         {{prog, "other"}, "Error, only one file can be checked (other).\n"},
         {{"/c=crc32", prog}, "Error, 1st argument needs to be a filename (/c=crc32).\n"},
+        {{"--recursive"}, usage},
+        {{"--mark"}, usage},
+        {{"--recursive", "/c=crc32"}, usage},
+        {{prog, "/?", "--recursive"}, usage},
+        {{"--recursive", prog, "/c=md5"},
+         "Error, unknown block check function (/c=md5): use crc32, chksum8 or "
+         "chksum32.\n"},
     };
     for (const auto &c : cases) {
         expect_usage_error(c.args, c.line);
@@ -351,6 +361,128 @@ TEST(BlkcheckCommandLine, DosStyleNames) {
     brand_file(dir.file("prog"), 1000);
     const std::string name = dir.path() + "/PROG.EXE";
     expect_verdict({name}, name + ": unchanged (crc32, record at offset 1000).\n", 0);
+}
+
+// A tree as an install step leaves it: protected files at several depths,
+// files without a record, a link to a protected file and an empty folder.
+class Recursive : public ::testing::Test {
+protected:
+    void SetUp() override {
+        blkfunc = crc32;
+        make_dir(dir.file("tree"));
+        make_dir(dir.file("tree/lib"));
+        make_dir(dir.file("tree/lib/empty"));
+        write_file(dir.file("tree/b-app"), random_bytes(3000, 1));
+        brand_file(dir.file("tree/b-app"), 1000);
+        write_file(dir.file("tree/a-notes"), random_bytes(2000, 2));
+        write_file(dir.file("tree/lib/plugin"), random_bytes(4000, 3));
+        brand_file(dir.file("tree/lib/plugin"), 2000);
+        write_file(dir.file("tree/lib/data"), random_bytes(500, 4));
+        std::error_code ec;
+        std::filesystem::create_symlink("b-app", dir.file("tree/link"), ec);
+        write_file(dir.file("plain"), random_bytes(1000, 5));
+    }
+    std::string tree() const { return dir.file("tree"); }
+
+    TempDir dir;
+};
+
+TEST_F(Recursive, OneLinePerProtectedFileInSortedOrderThenASummary) {
+    const std::string lines = tree() + "/b-app: unchanged (crc32, record at offset 1000).\n" +
+                              tree() + "/lib/plugin: unchanged (crc32, record at offset 2000).\n";
+    const std::string summary =
+        "Summary: 2 unchanged, 0 changed, 0 without a record, 0 errors, 2 skipped.\n";
+    expect_verdict({"--recursive", tree()}, lines + summary, 0);
+    // The switch anywhere; a trailing separator is not doubled.
+    expect_verdict({tree() + "/", "/c=crc32", "--recursive"}, lines + summary, 0);
+}
+
+// The exit code is the worst verdict; a file named is checked even without a
+// record, and a tree without any protected file fails.
+TEST_F(Recursive, ExitCodeIsTheWorstVerdict) {
+    Bytes changed = read_file(dir.file("tree/lib/plugin"));
+    changed[10] ^= 1;
+    write_file(dir.file("changed"), changed);
+    const std::string app = tree() + "/b-app: unchanged (crc32, record at offset 1000).\n";
+    const std::string plugin = tree() + "/lib/plugin: unchanged (crc32, record at offset 2000).\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+        int code;
+    } cases[] = {
+        {{dir.file("changed"), tree()},
+         dir.file("changed") + ": changed (Check Value error, record at offset 2000).\n" + app +
+             plugin + "Summary: 2 unchanged, 1 changed, 0 without a record, 0 errors, 2 skipped.\n",
+         1},
+        {{dir.file("changed"), dir.file("plain")},
+         dir.file("changed") + ": changed (Check Value error, record at offset 2000).\n" +
+             dir.file("plain") + ": carries no check record.\n" +
+             "Summary: 0 unchanged, 1 changed, 1 without a record, 0 errors, 0 skipped.\n",
+         2},
+        {{tree(), dir.file("none")},
+         app + plugin + "Error, " + dir.file("none") + " not found.\n" +
+             "Summary: 2 unchanged, 0 changed, 0 without a record, 1 errors, 2 skipped.\n",
+         2},
+        {{tree() + "/lib/empty"},
+         "Summary: 0 unchanged, 0 changed, 0 without a record, 0 errors, 0 skipped.\n",
+         2},
+        {{tree() + "/lib/plugin", "/c=chksum8"},
+         tree() + "/lib/plugin: changed (Check Value error, record at offset 2000).\n" +
+             "Summary: 0 unchanged, 1 changed, 0 without a record, 0 errors, 0 skipped.\n",
+         1},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = {"--recursive"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        expect_verdict(args, c.out, c.code);
+    }
+}
+
+// Inside a folder, a protected file that was cut short still has a line.
+TEST_F(Recursive, TruncatedFileInAFolderIsChanged) {
+    Bytes cut = read_file(dir.file("tree/b-app"));
+    cut.pop_back();
+    write_file(dir.file("tree/b-app"), cut);
+    expect_verdict(
+        {"--recursive", tree() + "/"},
+        tree() + "/b-app: changed (File size error, record at offset 1000).\n" + tree() +
+            "/lib/plugin: unchanged (crc32, record at offset 2000).\n" +
+            "Summary: 1 unchanged, 1 changed, 0 without a record, 0 errors, 2 skipped.\n",
+        1);
+}
+
+void put_mark_note(Bytes &bytes, size_t at, uint32_t type, const char *desc) {
+    const Bytes note = mark_note(type, desc);
+    std::copy(note.begin(), note.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// --mark names the function a module's mark settles on, or all it leaves
+// open; a file without one is the exit code 1 that a packaging tool tests.
+TEST(BlkcheckMark, TellsMarkedFilesFromOthers) {
+    TempDir dir;
+    Bytes chosen = random_bytes(3000, 1);
+    put_mark_note(chosen, 1000, BLK_MARK_FUNCTION_LINKED, "crc32");
+    put_mark_note(chosen, 1032, BLK_MARK_FUNCTION_LINKED, "chksum8");
+    put_mark_note(chosen, 1064, BLK_MARK_FUNCTION_CHOSEN, "chksum8");
+    write_file(dir.file("chosen"), chosen);
+    Bytes open = random_bytes(3000, 2);
+    put_mark_note(open, 100, BLK_MARK_FUNCTION_LINKED, "crc32");
+    put_mark_note(open, 2000, BLK_MARK_FUNCTION_LINKED, "chksum32");
+    write_file(dir.file("open"), open);
+    write_file(dir.file("plain"), random_bytes(3000, 3));
+    const std::string marked = dir.file("chosen") + ": marked (chksum8).\n" + dir.file("open") +
+                               ": marked (crc32 or chksum32).\n";
+    expect_verdict({"--mark", dir.file("chosen"), dir.file("open")}, marked, 0);
+    expect_verdict({"--mark", dir.file("chosen"), dir.file("open"), dir.file("plain")},
+                   marked + dir.file("plain") + ": carries no mark.\n", 1);
+    expect_verdict(
+        {"--mark", dir.file("plain"), dir.file("none")},
+        dir.file("plain") + ": carries no mark.\nError, " + dir.file("none") + " not found.\n", 2);
+    // The tool itself: it links all three functions and names one.
+    if (kBranded) {
+        const RunResult r = run_program({kProgram, "--mark", kProgram});
+        EXPECT_EQ(r.out, kProgram + ": marked (crc32).\n");
+    }
 }
 
 // blkcheck carries its own signature array: once, whole, until the build
