@@ -18,8 +18,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang lld mold binutils
 build=$(realpath -m "${1:-build}")
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j2 --target morvex morvex_guard morvex_guard_warn hdrgen davod blkcheck \
-  >/dev/null
+cmake --build "$build" -j2 --target morvex_installed >/dev/null
 work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null

@@ -4,6 +4,7 @@
 # usage: run_consumer.sh SOURCE BUILD_DIR BLKCHECK [cmake arguments...]
 # BLKCHECK may hold {build}, replaced by BUILD_DIR.
 set -eu
+. "$(dirname "$0")/../scripts/changed_copy.sh"
 src=$1 build=$2 blkcheck=$3
 shift 3
 blkcheck=$(printf '%s' "$blkcheck" | sed "s|{build}|$build|")
@@ -22,12 +23,7 @@ user data: $3"
   verdict=$("$blkcheck" "$prog" "/c=$2") || { echo "$1: blkcheck: $verdict"; fail=1; }
   # A copy with its last byte changed fails its check.  (The last byte lies
   # outside what the loader and a sanitizer runtime read, so the copy runs.)
-  size=$(wc -c <"$prog")
-  cp "$prog" "$prog.changed"
-  printf '\377' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-  if cmp -s "$prog" "$prog.changed"; then
-    printf '\376' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-  fi
+  changed_copy "$prog" "$prog.changed"
   if out=$(timeout 120 "$prog.changed"); then
     echo "$1: changed copy passed its check"; fail=1
   fi
@@ -49,11 +45,7 @@ check late_strip crc32 ""
 prog="$build/guarded_crc32"
 out=$(timeout 120 "$prog" 2>&1) || { echo "guarded_crc32: exit code $?: $out"; fail=1; }
 [ "$out" = "status 0: No error" ] || { echo "guarded_crc32: got [$out]"; fail=1; }
-size=$(wc -c <"$prog")
-cp "$prog" "$prog.changed"
-printf '\377' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-cmp -s "$prog" "$prog.changed" &&
-  printf '\376' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+changed_copy "$prog" "$prog.changed"
 rc=0
 out=$(timeout 120 "$prog.changed" 2>&1) || rc=$?
 [ "$rc" = 3 ] && [ "$out" = "$(realpath "$prog.changed"): self-check failed: Check Value error" ] ||

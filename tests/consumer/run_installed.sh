@@ -7,6 +7,7 @@
 # An install that spoils a file beyond re-branding fails with one message.
 # usage: run_installed.sh SOURCE BUILD_DIR BLKCHECK [cmake arguments...]
 set -eu
+. "$(dirname "$0")/../scripts/changed_copy.sh"
 src=$1 build=$2 blkcheck=$3
 shift 3
 out=$build.out
@@ -57,11 +58,7 @@ check_installed cpack "$out/cpack/greeter-package"
 
 # A changed copy of the stripped install stops before its main.
 prog=$out/stage/opt/greeter/bin/greeter
-cp "$prog" "$prog.changed"
-size=$(wc -c <"$prog")
-printf '\377' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-cmp -s "$prog" "$prog.changed" &&
-  printf '\376' | dd of="$prog.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+changed_copy "$prog" "$prog.changed"
 rc=0
 got=$(timeout 120 "$prog.changed" 2>&1) || rc=$?
 [ "$rc" = 3 ] && [ "$got" = "$prog.changed: self-check failed: Check Value error" ] ||

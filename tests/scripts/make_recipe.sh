@@ -5,6 +5,7 @@
 # stripped copy is branded again from its mark and passes.
 # usage: make_recipe.sh RECIPE_DIR PREFIX WORK_DIR CC "CFLAGS" "LDFLAGS"
 set -eu
+. "$(dirname "$0")/changed_copy.sh"
 recipe=$1 prefix=$2 work=$3 cc=$4 cflags=$5 ldflags=$6
 [ -x "$prefix/bin/davod" ] && [ -x "$prefix/bin/hdrgen" ] || { echo "tools not installed"; exit 77; }
 command -v make >/dev/null && command -v pkg-config >/dev/null || { echo "make or pkg-config missing"; exit 77; }
@@ -23,15 +24,7 @@ esac
 [ "$rc" != 0 ] && [ ! -e "$work/morvex_sig.h" ] || { echo "make went on without morvex.pc"; exit 1; }
 PKG_CONFIG_PATH="$pcdir" make -C "$work" CC="$cc" CFLAGS="$cflags" LDFLAGS="$ldflags"
 
-# A copy of $1 whose last byte differs, as $1.changed.
-change_last_byte() {
-  cp "$1" "$1.changed"
-  size=$(wc -c <"$1")
-  printf '\377' | dd of="$1.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-  cmp -s "$1" "$1.changed" &&
-    printf '\376' | dd of="$1.changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-  return 0
-}
+change_last_byte() { changed_copy "$1" "$1.changed"; }
 
 out=$(timeout 120 "$work/app")
 [ "$out" = "app: check passed" ] || { echo "got: $out"; exit 1; }

@@ -6,6 +6,7 @@
 # installed.
 # usage: meson_example.sh EXAMPLE_DIR PREFIX WORK_DIR CC "CFLAGS" "LDFLAGS"
 set -eu
+. "$(dirname "$0")/changed_copy.sh"
 example=$1 prefix=$2 work=$3 cc=$4 cflags=$5 ldflags=$6
 command -v meson >/dev/null && command -v pkg-config >/dev/null ||
   { echo "meson or pkg-config missing"; exit 77; }
@@ -22,11 +23,7 @@ app=$(find "$work/stage" -type f -name app)
 out=$(timeout 120 "$app" 2>&1)
 [ "$out" = "app: main ran" ] || { echo "got: $out"; exit 1; }
 "$prefix/bin/blkcheck" "$app"
-cp "$app" "$work/changed"
-size=$(wc -c <"$work/changed")
-printf '\377' | dd of="$work/changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
-cmp -s "$app" "$work/changed" &&
-  printf '\376' | dd of="$work/changed" bs=1 seek=$((size - 1)) conv=notrunc 2>/dev/null
+changed_copy "$app" "$work/changed"
 rc=0
 out=$(timeout 120 "$work/changed" 2>&1) || rc=$?
 [ "$rc" = 3 ] && [ "$out" = "$work/changed: self-check failed: Check Value error" ] ||
