@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "common/ascii_text.h"
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 
 namespace blkcheck {
 

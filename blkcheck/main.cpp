@@ -11,7 +11,7 @@
 #include "blkcheck/settings.h"
 #include "blkcheck/verify.h"
 #include "common/self_check.h"
-#include "mapping_guard.h"
+#include "host/tools/mapping_guard.h"
 #include "morvex.h"
 // Defines the signature array of blkcheck itself; after morvex.h, in this
 // file only.

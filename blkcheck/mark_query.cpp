@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "common/module_mark.h"
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 
 namespace blkcheck {
 namespace {

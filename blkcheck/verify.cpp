@@ -8,8 +8,8 @@
 
 #include "common/module_mark.h"
 #include "common/tool_file_check.h"
-#include "dos_names.h"
-#include "folder_list.h"
+#include "host/tools/dos_names.h"
+#include "host/tools/folder_list.h"
 #include "morvex.h"
 
 namespace blkcheck {

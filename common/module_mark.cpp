@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "host/tools/mapping_guard.h"
 #include "lib/mapped_windows.h"
-#include "mapping_guard.h"
 #include "morvex.h"
 
 namespace morvex_common {

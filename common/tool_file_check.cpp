@@ -1,7 +1,7 @@
 #include "common/tool_file_check.h"
 
+#include "host/tools/mapping_guard.h"
 #include "lib/mapped_file_check.h"
-#include "mapping_guard.h"
 #include "morvex.h"
 
 namespace morvex_common {

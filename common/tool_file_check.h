@@ -8,7 +8,7 @@ namespace morvex_common {
 
 // calc_crc_file, the same statuses, values and record, but reading the file
 // through mappings where the tool has installed the mapping guard
-// (host/mapping_guard.h).  A file shortened under the check then ends it
+// (host/tools/mapping_guard.h).  A file shortened under the check then ends it
 // with BLK_ERR_READ_BLOCK, as a short read does, never with a signal; a
 // value computed over a vanished page is never reported as a match.
 // Without the guard, calc_crc_file itself.

@@ -13,10 +13,10 @@
 #include "davod/rebrand.h"
 #include "davod/run_state.h"
 #include "davod/signature_search.h"
-#include "file_lock.h"
-#include "host_clock.h"
+#include "host/tools/file_lock.h"
+#include "host/tools/host_clock.h"
+#include "host/tools/mapping_guard.h"
 #include "lib/record_layout.h"
-#include "mapping_guard.h"
 #include "morvex.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 
 // Prints "Error: [text] Exiting..." and ends the process with code.
 [[noreturn]] void fail_exit(int code, const char *text);

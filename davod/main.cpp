@@ -7,6 +7,6 @@
 // all three, so its mark names the one it is protected with.
 MORVEX_CHECK_FUNCTION(chksum32);
 #include "davod/driver.h"
-#include "exit_code.h"
+#include "host/tools/exit_code.h"
 
 int main(int argc, char **argv) { return host_exit::code(davod_main(argc, argv)); }

@@ -16,9 +16,9 @@
 #include "davod/branding.h"
 #include "davod/lock_wait.h"
 #include "davod/target_names.h"
-#include "file_lock.h"
+#include "host/tools/file_lock.h"
+#include "host/tools/mapping_guard.h"
 #include "lib/record_layout.h"
-#include "mapping_guard.h"
 #include "morvex.h"
 
 using morvex_common::BlockFunction;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 
 std::optional<std::string> resolve_target(const char *name) {
     return dos_names::resolve(name, {.exe_fallback = true});

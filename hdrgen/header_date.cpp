@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host_clock.h"
+#include "host/tools/host_clock.h"
 
 namespace hdrgen {
 

@@ -1,8 +1,8 @@
 // hdrgen: writes the C header that gives a program its signature array.
 #include "common/self_check.h"
-#include "exit_code.h"
 #include "hdrgen/exit_codes.h"
 #include "hdrgen/run.h"
+#include "host/tools/exit_code.h"
 
 int main(int argc, char **argv) {
     hdrgen::print_banner();

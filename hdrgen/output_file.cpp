@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 
 namespace hdrgen {
 namespace fs = std::filesystem;

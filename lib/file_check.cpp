@@ -16,7 +16,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "file_window.h"
+#include "host/library/file_window.h"
 #include "mapped_file_check.h"
 #include "morvex.h"
 #include "record_layout.h"

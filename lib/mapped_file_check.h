@@ -3,7 +3,7 @@
 // calc_crc_file reads every file but the running program's own: a mapping of
 // a file that another process shortens raises a signal, and the library
 // leaves signals to the program.  A program that handles that signal itself
-// (the tools, through host/mapping_guard.h) may have any file mapped.
+// (the tools, through host/tools/mapping_guard.h) may have any file mapped.
 // Internal to the project; not part of the library's interface.
 #ifndef MORVEX_LIB_MAPPED_FILE_CHECK_H
 #define MORVEX_LIB_MAPPED_FILE_CHECK_H

@@ -3,14 +3,14 @@
 // current one.  At most one window is mapped at a time, which keeps the
 // address space used small on 32-bit hosts.  Internal to the check library
 // and the tools; whether mapping a file is safe is the caller's decision
-// (span_check.cpp and host/mapping_guard.h).
+// (span_check.cpp and host/tools/mapping_guard.h).
 #ifndef MORVEX_LIB_MAPPED_WINDOWS_H
 #define MORVEX_LIB_MAPPED_WINDOWS_H
 
 #include <stdint.h>
 #include <stdio.h>
 
-#include "file_window.h"
+#include "host/library/file_window.h"
 
 class BlkMappedWindows {
 public:

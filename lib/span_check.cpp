@@ -11,7 +11,7 @@
 // rewrite a running program's file at all.  Every other file is read, in
 // windows, with large reads: a file that shrinks under them gives a short
 // read and the block loop's status.  A program that handles that signal
-// itself (the tools do, see host/mapping_guard.h) may ask for mappings of any
+// itself (the tools do, see host/tools/mapping_guard.h) may ask for mappings of any
 // file (kMapAny).  A file already shorter than measured when a window is due
 // is read, not mapped, so that it gives the block loop's status.
 //
@@ -23,7 +23,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "file_window.h"
+#include "host/library/file_window.h"
 #include "mapped_windows.h"
 #include "record_layout.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "davod_fixture.h"
-#include "file_lock.h"
+#include "host/tools/file_lock.h"
 #include "morvex.h"
 #include "temp_dir.h"
 

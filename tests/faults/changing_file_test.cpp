@@ -13,7 +13,7 @@
 
 #include "common/tool_file_check.h"
 #include "fault_helpers.h"
-#include "mapping_guard.h"
+#include "host/tools/mapping_guard.h"
 #include "morvex.h"
 #include "record_fixture.h"
 #include "temp_dir.h"

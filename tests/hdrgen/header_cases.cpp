@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host_clock.h"
+#include "host/tools/host_clock.h"
 
 namespace hdrgen_test {
 

@@ -3,7 +3,7 @@
 
 #include "hdrgen_harness.h"
 #include "header_cases.h"
-#include "host_clock.h"
+#include "host/tools/host_clock.h"
 
 using namespace hdrgen_test;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 #include "temp_dir.h"
 
 using namespace morvex_test;

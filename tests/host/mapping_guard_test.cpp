@@ -2,7 +2,7 @@
 // reads as zeros and is reported; outside an armed read the fault keeps its
 // default action.  Each case runs in a child process, since the guard's
 // handler is process-wide.
-#include "mapping_guard.h"
+#include "host/tools/mapping_guard.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "file_window.h"
+#include "host/library/file_window.h"
 #include "temp_dir.h"
 
 using namespace morvex_test;

@@ -2,7 +2,7 @@
 // kernel names that file /proc/self/exe.
 #include <sys/stat.h>
 
-#include "file_window.h"
+#include "host/library/file_window.h"
 
 bool blk_host_is_running_image(FILE *f) {
     struct stat self;

@@ -2,7 +2,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "file_window.h"
+#include "host/library/file_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "file_window.h"
+#include "host/library/file_window.h"
 
 long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
     const int fd = fileno(f);

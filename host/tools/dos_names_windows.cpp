@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 
 namespace dos_names {
 namespace {

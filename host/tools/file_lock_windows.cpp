@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "file_lock.h"
+#include "host/tools/file_lock.h"
 
 // Windows byte-range locks are mandatory: a lock over the file's contents
 // would fail the brander's own reads and writes through its other handles.

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "dos_names.h"
+#include "host/tools/dos_names.h"
 
 namespace dos_names {
 namespace {

@@ -1,13 +1,11 @@
-#include "host_clock.h"
+#include "host/tools/host_clock.h"
 
 #include <cstdio>
 #include <ctime>
 
 namespace host_clock {
 
-int64_t now() {
-    return static_cast<int64_t>(std::time(nullptr));
-}
+int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 void ctime_text(int64_t t, char *out, size_t len) {
     if (len == 0) {

@@ -1,5 +1,5 @@
 // The mapping guard where the host has none to give: the tools read.
-#include "mapping_guard.h"
+#include "host/tools/mapping_guard.h"
 
 namespace mapping_guard {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "file_lock.h"
+#include "host/tools/file_lock.h"
 
 namespace file_lock {
 

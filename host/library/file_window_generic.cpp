@@ -1,6 +1,6 @@
 // File windows where the system offers nothing beyond the standard library:
 // large reads through the stream itself, and no mappings.
-#include "file_window.h"
+#include "host/library/file_window.h"
 
 long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
     if (fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {

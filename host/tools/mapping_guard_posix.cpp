@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "mapping_guard.h"
+#include "host/tools/mapping_guard.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "folder_list.h"
+#include "host/tools/folder_list.h"
 
 namespace folder_list {
 namespace {
