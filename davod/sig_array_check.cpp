@@ -22,7 +22,8 @@ int check_sig_array(RunState &run, FILE *stream) {
     run.user_space = static_cast<uint16_t>(run.array_size - BLK_RECORD_SIZE);
 
     const uint16_t array_size = run.array_size;
-    if (array_size < static_cast<uint16_t>(run.sig_hdr_len) || array_size > kMaxArraySize) {
+    if (array_size < static_cast<uint16_t>(run.sig_hdr_len) ||
+        array_size > static_cast<uint16_t>(blk_layout::kMaxArraySize)) {
         std::printf("Error in signature array size assignment: %d vs. %d expected\n",
                     static_cast<int>(static_cast<int16_t>(array_size)),
                     static_cast<int>(run.sig_hdr_len));
@@ -99,8 +100,8 @@ int add_user_data(RunState &run, FILE *stream) {
     if (run.user_file[0] != '\0') {
         FILE *data = open_or_die(run.user_file, "rb");
         const auto length = static_cast<uint32_t>(blk_fsize(data));
-        if (length > static_cast<uint32_t>(kMaxUserFile)) {
-            std::printf("User file bigger than %d bytes", kMaxUserFile);
+        if (length > static_cast<uint32_t>(blk_layout::kMaxUserDataSize)) {
+            std::printf("User file bigger than %d bytes", blk_layout::kMaxUserDataSize);
             fail_exit(1, "");
         }
         if (length >= user_space) {
