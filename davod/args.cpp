@@ -62,7 +62,7 @@ void apply_switch(RunState &run, char *work) {
         const morvex_common::BlockFunction *f = morvex_common::find_block_function(value);
         if (f != nullptr) {
             copy_field(run.blkfunction, sizeof run.blkfunction, f->name);
-            blkfunc = f->fn;
+            run.block_fn = f->fn;
             run.function_given = 1;
         } else {
             std::printf("Error in chkblock function switch (%s) \n", work);

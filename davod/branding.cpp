@@ -99,6 +99,9 @@ int brand_stream(RunState &run, FILE *stream) {
     }
 
     const std::string host_name = run.target_path.value_or(run.target_file);
+    // The library's file check reads its function from blkfunc: the run's
+    // choice is handed over here, where the passes begin, and nowhere else.
+    blkfunc = run.block_fn;
     unsigned char found[BLK_RECORD_SIZE];
     uint32_t value = 0;
     std::printf("Calculating Check Value for file..\n");

@@ -36,6 +36,7 @@ struct RunState {
     char target_file[kTargetFileSize] = "";   // upper-cased, ".EXE" added without a '.'
     char search_sig[kSearchSigSize] = "";     // signature searched for
     char blkfunction[kBlkFunctionSize] = "";  // name of the block check function
+    blk_check_fn block_fn = chksum32;         // the function blkfunction names
     char user_string[kUserStringSize] = "";   // text for the user area
     char user_file[kUserFileSize] = "";       // file for the user area, upper-cased
     uint8_t user_data_given = 0;              // 1 once /us= or /uf= was seen
