@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "common/block_functions.h"
+#include "davod/exit_codes.h"
 #include "davod/run_state.h"
 #include "davod/target_names.h"
 
@@ -61,7 +62,7 @@ void apply_switch(RunState &run, char *work) {
         const morvex_common::BlockFunction *f = morvex_common::find_block_function(value);
         if (f != nullptr) {
             copy_field(run.blkfunction, sizeof run.blkfunction, f->name);
-            blkfunc = f->fn;
+            run.block_fn = f->fn;
             run.function_given = 1;
         } else {
             std::printf("Error in chkblock function switch (%s) \n", work);
@@ -105,14 +106,14 @@ int do_args(RunState &run, int argc, char **argv) {
             "Error, 1st argument too long: at most %d characters with its extension. "
             "Exiting...\n",
             kTargetFileSize - 1);
-        return 2;
+        return davod::kExitBadCommandLine;
     }
     make_target_file(run, first);
     // '/' also begins an absolute path: such a first argument is the target
     // when it names an existing file.
     if (first[0] == '/' && !target_is_file(run.target_path)) {
         std::printf("Error, 1st argument needs to be a filename. Exiting...\n");
-        return 2;
+        return davod::kExitBadCommandLine;
     }
     for (int i = 2; i < argc; ++i) {
         if (argv[i][0] == '/' && std::strlen(argv[i]) > static_cast<size_t>(kMaxSwitchLen)) {
@@ -120,7 +121,7 @@ int do_args(RunState &run, int argc, char **argv) {
                 "Error, argument %d too long: at most %d characters for a switch. "
                 "Exiting...\n",
                 i, kMaxSwitchLen);
-            return 2;
+            return davod::kExitBadCommandLine;
         }
     }
     // The first argument is always the file name, even when it begins with '/'.

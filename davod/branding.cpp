@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "davod/exit_codes.h"
 #include "davod/fatal_io.h"
 #include "davod/sig_array_check.h"
 #include "davod/target_names.h"
@@ -85,19 +86,22 @@ int brand_stream(RunState &run, FILE *stream) {
     const int array_status = check_sig_array(run, stream);
     if (array_status != 0) {
         std::printf("Error, signature array fails validity check (%d)\n", array_status);
-        return -2;
+        return davod::kExitBadArray;
     }
     // Nothing is written unless the record can verify where it lies.
     if (!check_record_layout(length, offset)) {
-        return -2;
+        return davod::kExitBadArray;
     }
     add_user_data(run, stream);
     if (write_sig_record(run, stream) != 0) {
         std::printf("Error writing Signature data to file..\n");
-        return -4;
+        return davod::kExitRecordWrite;
     }
 
     const std::string host_name = run.target_path.value_or(run.target_file);
+    // The library's file check reads its function from blkfunc: the run's
+    // choice is handed over here, where the passes begin, and nowhere else.
+    blkfunc = run.block_fn;
     unsigned char found[BLK_RECORD_SIZE];
     uint32_t value = 0;
     std::printf("Calculating Check Value for file..\n");
@@ -106,12 +110,12 @@ int brand_stream(RunState &run, FILE *stream) {
     // it is never stored.
     if (status > 0) {
         std::printf("Warning unexpected error in check value calculation(%d) \n", status);
-        return -3;
+        return davod::kExitCheckFailed;
     }
     run.davod_rec.crc = value;
     if (write_check_value(run, stream) != 0) {
         std::printf("Error writing Check Value to file..\n");
-        return -2;
+        return davod::kExitBadArray;
     }
     if (run.verify_flag != 0) {
         std::printf("Verifying Check Value for file..\n");
@@ -119,7 +123,7 @@ int brand_stream(RunState &run, FILE *stream) {
         if (status != 0) {
             std::printf("Error %d verifying check value \n", status);
             std::printf("Status msg was \"%s\" \n", get_blk_err_msg(status));
-            return -3;
+            return davod::kExitCheckFailed;
         }
     }
     return 0;
@@ -133,11 +137,11 @@ int davod_file(RunState &run) {
     FILE *stream = open_target(run.target_path, "r+b");
     if (stream == nullptr) {
         std::printf("Error - Can't open file \"%s\"\n", run.target_file);
-        return -1;
+        return davod::kExitNoUpdate;
     }
     const int result = brand_stream(run, stream);
     std::fclose(stream);
-    if (result == 0) {
+    if (result == davod::kExitOk) {
         std::printf("File (%s) successfully updated. \n", run.target_file);
     }
     return result;

@@ -14,11 +14,10 @@
 constexpr uint16_t kComputeBuffer = 13000;
 constexpr uint16_t kVerifyBuffer = 12000;
 
-// Brands the run's target, whose array lies at run.sig_offset.  Returns 0
-// on success; -1 the target cannot be opened for update; -2 the array or
-// its place in the file cannot hold a valid record (the file is then
-// unchanged), or the check value cannot be written; -3 a pass of the file
-// check failed; -4 the record cannot be written.
+// Brands the run's target, whose array lies at run.sig_offset.  Returns
+// davod::kExitOk on success, else the pass's status from exit_codes.h
+// (kExitNoUpdate, kExitBadArray - the file then unchanged unless the check
+// value could not be written -, kExitCheckFailed, kExitRecordWrite).
 int davod_file(RunState &run);
 
 // Checks, before anything is written, that a record at offset in a file of

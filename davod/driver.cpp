@@ -8,6 +8,7 @@
 #include "common/self_check.h"
 #include "davod/args.h"
 #include "davod/branding.h"
+#include "davod/exit_codes.h"
 #include "davod/lock_wait.h"
 #include "davod/marked_function.h"
 #include "davod/rebrand.h"
@@ -31,7 +32,7 @@ int search_and_brand(RunState &run) {
     if (run.target_path &&
         lock.acquire(run.target_path->c_str(), lock_wait_ms()) == file_lock::Status::busy) {
         std::printf("Error - File (%s) is being branded by another process.\n", run.target_file);
-        return 1;
+        return davod::kExitFailed;
     }
     int count = 0;
     run.sig_offset = find_signature(run, &count);
@@ -46,7 +47,7 @@ int search_and_brand(RunState &run) {
                 "hdrgen was given another signature (give davod the same with /s=)\n",
                 run.target_file);
         }
-        return 1;
+        return davod::kExitFailed;
     }
     if (count == 1) {
         std::printf("Signature found at offset %ld.\n", static_cast<long>(run.sig_offset));
@@ -54,7 +55,7 @@ int search_and_brand(RunState &run) {
     }
     std::printf("Error, Signature found %d times.\n", count);
     std::printf("Make string longer or different.\n");
-    return 1;
+    return davod::kExitFailed;
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ int davod_main(int argc, char **argv) {
     (void)mapping_guard::install();
     if (argc < 2) {
         do_help();
-        return 1;
+        return davod::kExitFailed;
     }
     RunState run;
     // The banner above is the version.
@@ -85,7 +86,7 @@ int davod_main(int argc, char **argv) {
             std::fflush(stdout);
             rebrand_help();
         }
-        return morvex_common::after_self_check(self, 0);
+        return morvex_common::after_self_check(self, davod::kExitOk);
     }
 
     set_defaults(run);
@@ -96,22 +97,22 @@ int davod_main(int argc, char **argv) {
     // The file's own mark settles the function, or refuses a /c= against it.
     if (take_marked_function(run) != 0) {
         std::printf("Exiting - operation not successful. \n");
-        return morvex_common::after_self_check(self, 1);
+        return morvex_common::after_self_check(self, davod::kExitFailed);
     }
     std::printf("Using function %s() for block check calculation.\n", run.blkfunction);
     run.siglen = static_cast<uint16_t>(std::strlen(run.search_sig));
     run.sig_hdr_len = static_cast<int16_t>(blk_layout::array_header_length(run.siglen));
 
-    int result = 0;
+    int result = davod::kExitOk;
     if (run.siglen < kMinSigLen) {
         std::printf("Error - Signature string (%s) must be at least (%d) chars.\n", run.search_sig,
                     kMinSigLen);
-        result = 2;
+        result = davod::kExitBadCommandLine;
     } else {
         result = search_and_brand(run);
     }
 
-    if (result != 0) {
+    if (result != davod::kExitOk) {
         std::printf("Exiting - operation not successful. \n");
     } else {
         const auto elapsed = static_cast<int16_t>(host_clock::now() - start + 1);

@@ -41,7 +41,7 @@ int take_marked_function(RunState &run) {
         return 1;
     }
     morvex_common::copy_field(run.blkfunction, sizeof run.blkfunction, marked.function->name);
-    blkfunc = marked.function->fn;
+    run.block_fn = marked.function->fn;
     std::fprintf(stderr, "davod: %s is marked as built with %s.\n", run.target_file,
                  marked.function->name);
     return 0;

@@ -11,17 +11,20 @@
 #include <vector>
 
 #include "common/tool_file_check.h"
+#include "lib/record_layout.h"
 #include "morvex.h"
 
-// Sizes of the character fields, terminator included.
+// Sizes of the character fields, terminator included.  The signature field
+// holds two characters more than the longest signature a header may hold; a
+// longer /s= is cut to that.
 constexpr int kTargetFileSize = 80;
-constexpr int kMaxSigLen = 42;
+constexpr int kMaxSigLen = blk_layout::kMaxSignatureLength + 2;
 constexpr int kSearchSigSize = kMaxSigLen + 1;
 constexpr int kBlkFunctionSize = 20;
 constexpr int kUserStringSize = 80;
 constexpr int kUserFileSize = 80;
 // Shortest signature accepted.
-constexpr int kMinSigLen = 8;
+constexpr int kMinSigLen = blk_layout::kMinSignatureLength;
 
 // The file check of both branding passes: the tools' calc_crc_file, through
 // mappings under the mapping guard where davod installed it.  Tests put
@@ -33,6 +36,7 @@ struct RunState {
     char target_file[kTargetFileSize] = "";   // upper-cased, ".EXE" added without a '.'
     char search_sig[kSearchSigSize] = "";     // signature searched for
     char blkfunction[kBlkFunctionSize] = "";  // name of the block check function
+    blk_check_fn block_fn = chksum32;         // the function blkfunction names
     char user_string[kUserStringSize] = "";   // text for the user area
     char user_file[kUserFileSize] = "";       // file for the user area, upper-cased
     uint8_t user_data_given = 0;              // 1 once /us= or /uf= was seen
@@ -61,9 +65,8 @@ struct RunState {
     file_check_fn file_check = morvex_common::tool_file_check;
 };
 
-// The defaults of a run: the signature "chk_" "signature" (assembled here so
-// that the program holds that string only in its own signature array), the
-// block function chksum32 and no user data.
+// The defaults of a run: the default signature (morvex_common::
+// default_signature), the block function chksum32 and no user data.
 void set_defaults(RunState &run);
 
 #endif

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "davod/exit_codes.h"
 #include "davod/fatal_io.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
@@ -22,7 +23,8 @@ int check_sig_array(RunState &run, FILE *stream) {
     run.user_space = static_cast<uint16_t>(run.array_size - BLK_RECORD_SIZE);
 
     const uint16_t array_size = run.array_size;
-    if (array_size < static_cast<uint16_t>(run.sig_hdr_len) || array_size > kMaxArraySize) {
+    if (array_size < static_cast<uint16_t>(run.sig_hdr_len) ||
+        array_size > static_cast<uint16_t>(blk_layout::kMaxArraySize)) {
         std::printf("Error in signature array size assignment: %d vs. %d expected\n",
                     static_cast<int>(static_cast<int16_t>(array_size)),
                     static_cast<int>(run.sig_hdr_len));
@@ -81,17 +83,17 @@ int add_user_data(RunState &run, FILE *stream) {
         user_data.clear();
     }
     if (user_data.empty()) {
-        fail_exit(1, "Out of memory in add_user_data()");
+        fail_exit(davod::kExitFailed, "Out of memory in add_user_data()");
     }
     if (run.user_file[0] != '\0' && run.user_string[0] != '\0') {
-        fail_exit(1, "User filename and user string both specified");
+        fail_exit(davod::kExitFailed, "User filename and user string both specified");
     }
     seek_or_die(stream, run.user_offset, SEEK_SET);
 
     const size_t string_len = std::strlen(run.user_string);
     if (string_len > 0) {
         if (string_len >= user_space) {
-            fail_exit(1, "Not enough user space for user string");
+            fail_exit(davod::kExitFailed, "Not enough user space for user string");
         }
         write_or_die(run.user_string, 1, static_cast<int>(string_len + 1), stream);
     }
@@ -99,12 +101,12 @@ int add_user_data(RunState &run, FILE *stream) {
     if (run.user_file[0] != '\0') {
         FILE *data = open_or_die(run.user_file, "rb");
         const auto length = static_cast<uint32_t>(blk_fsize(data));
-        if (length > static_cast<uint32_t>(kMaxUserFile)) {
-            std::printf("User file bigger than %d bytes", kMaxUserFile);
-            fail_exit(1, "");
+        if (length > static_cast<uint32_t>(blk_layout::kMaxUserDataSize)) {
+            std::printf("User file bigger than %d bytes", blk_layout::kMaxUserDataSize);
+            fail_exit(davod::kExitFailed, "");
         }
         if (length >= user_space) {
-            fail_exit(1, "Not enough user space for user file data");
+            fail_exit(davod::kExitFailed, "Not enough user space for user file data");
         }
         read_or_die(user_data.data(), 1, static_cast<int>(length), data);
         write_or_die(user_data.data(), 1, static_cast<int>(length), stream);

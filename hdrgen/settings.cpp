@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/ascii_text.h"
+#include "common/default_signature.h"
 
 namespace hdrgen {
 
@@ -12,11 +13,7 @@ void set_defaults(Settings &s) {
     if (s.blkfunction[0] == '\0') {
         copy_field(s.blkfunction, sizeof s.blkfunction, "chksum32");
     }
-    // Assembled here so that the whole default signature lies in the
-    // executable only inside its own signature array: the brander refuses a
-    // file that holds the signature twice.
-    copy_field(s.std_sig, sizeof s.std_sig, "chk_");
-    std::strncat(s.std_sig, "signature", sizeof s.std_sig - std::strlen(s.std_sig) - 1);
+    morvex_common::default_signature(s.std_sig, sizeof s.std_sig);
     // A word too long for the field has been cleaned up already: when
     // nothing is left of it, it was a signature of blanks, which is too
     // short, not a missing one.

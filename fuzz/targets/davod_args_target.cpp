@@ -72,7 +72,7 @@ const char *davod_args_one(const uint8_t *data, size_t size) {
     } known[] = {{"crc32", crc32}, {"chksum8", chksum8}, {"chksum32", chksum32}};
     bool agree = false;
     for (const auto &k : known) {
-        agree = agree || (strcmp(run.blkfunction, k.name) == 0 && blkfunc == k.fn);
+        agree = agree || (strcmp(run.blkfunction, k.name) == 0 && run.block_fn == k.fn);
     }
     if (!agree) {
         return failure("blkfunction %s does not name the function in use", run.blkfunction);

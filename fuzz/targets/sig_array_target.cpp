@@ -118,7 +118,8 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
     int want = 0;
     if (offset + kHeaderArea > file.size()) {
         want = -2;
-    } else if (ar_size < hdr_len || ar_size > kMaxArraySize || ar_size < BLK_RECORD_SIZE) {
+    } else if (ar_size < hdr_len || ar_size > blk_layout::kMaxArraySize ||
+               ar_size < BLK_RECORD_SIZE) {
         want = -1;
     } else if (offset + ar_size > file.size()) {
         return nullptr;  // the file ends inside the array: a fatal read
