@@ -8,10 +8,9 @@
 // CPU's features.
 #include <stddef.h>
 
-#include <atomic>
-
 #include "byte_order.h"
 #include "cpu_features.h"
+#include "dispatched_function.h"
 #include "morvex.h"
 
 // Every module that links this function says so (morvex.h, "The module's mark").
@@ -67,17 +66,8 @@ blk_check_fn chksum32_arch_select(uint32_t) { return nullptr; }
 #endif
 
 namespace {
-
-unsigned long chksum32_dispatch(char *buf, int count, unsigned long value);
-
-std::atomic<blk_check_fn> chksum32_impl{chksum32_dispatch};
-
-unsigned long chksum32_dispatch(char *buf, int count, unsigned long value) {
-    const blk_check_fn f = blk_chksum32_select(blk_cpu_features());
-    chksum32_impl.store(f, std::memory_order_relaxed);
-    return f(buf, count, value);
-}
-
+struct Chksum32Tag {};
+using Chksum32Dispatch = blk_dispatch::DispatchedFunction<Chksum32Tag, blk_chksum32_select>;
 }  // namespace
 
 extern "C" blk_check_fn blk_chksum32_select(uint32_t features) {
@@ -85,10 +75,8 @@ extern "C" blk_check_fn blk_chksum32_select(uint32_t features) {
     return arch != nullptr ? arch : chksum32_portable;
 }
 
-extern "C" void blk_chksum32_redispatch(void) {
-    chksum32_impl.store(chksum32_dispatch, std::memory_order_relaxed);
-}
+extern "C" void blk_chksum32_redispatch(void) { Chksum32Dispatch::redispatch(); }
 
 extern "C" unsigned long chksum32(char *buf, int count, unsigned long value) {
-    return chksum32_impl.load(std::memory_order_relaxed)(buf, count, value);
+    return Chksum32Dispatch::call(buf, count, value);
 }

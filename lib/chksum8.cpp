@@ -7,9 +7,8 @@
 #include <stddef.h>
 #include <string.h>
 
-#include <atomic>
-
 #include "cpu_features.h"
+#include "dispatched_function.h"
 #include "morvex.h"
 
 // Every module that links this function says so (morvex.h, "The module's mark").
@@ -65,17 +64,8 @@ blk_check_fn chksum8_arch_select(uint32_t) { return nullptr; }
 #endif
 
 namespace {
-
-unsigned long chksum8_dispatch(char *buf, int count, unsigned long value);
-
-std::atomic<blk_check_fn> chksum8_impl{chksum8_dispatch};
-
-unsigned long chksum8_dispatch(char *buf, int count, unsigned long value) {
-    const blk_check_fn f = blk_chksum8_select(blk_cpu_features());
-    chksum8_impl.store(f, std::memory_order_relaxed);
-    return f(buf, count, value);
-}
-
+struct Chksum8Tag {};
+using Chksum8Dispatch = blk_dispatch::DispatchedFunction<Chksum8Tag, blk_chksum8_select>;
 }  // namespace
 
 extern "C" blk_check_fn blk_chksum8_select(uint32_t features) {
@@ -83,10 +73,8 @@ extern "C" blk_check_fn blk_chksum8_select(uint32_t features) {
     return arch != nullptr ? arch : chksum8_portable;
 }
 
-extern "C" void blk_chksum8_redispatch(void) {
-    chksum8_impl.store(chksum8_dispatch, std::memory_order_relaxed);
-}
+extern "C" void blk_chksum8_redispatch(void) { Chksum8Dispatch::redispatch(); }
 
 extern "C" unsigned long chksum8(char *buf, int count, unsigned long value) {
-    return chksum8_impl.load(std::memory_order_relaxed)(buf, count, value);
+    return Chksum8Dispatch::call(buf, count, value);
 }

@@ -63,6 +63,25 @@ void blk_chksum32_redispatch(void);
 
 #ifdef __cplusplus
 }
+
+// The CPU levels the block check functions are tried at, from none (the
+// portable code) to all features; tests and benchmarks force each in turn
+// with blk_cpu_allow and keep those that choose different code.
+struct BlkCpuLevel {
+    const char *name;
+    uint32_t allowed;
+};
+inline constexpr BlkCpuLevel kBlkCpuLevels[] = {
+    {"portable", 0},
+    {"sse2", BLK_CPU_X86_SSE2},
+    {"pclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ},
+    {"avx", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX},
+    {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2},
+    {"vpclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2 |
+                       BLK_CPU_X86_VPCLMULQDQ},
+    {"arm_crc32", BLK_CPU_ARM_CRC32},
+    {"all", ~0U},
+};
 #endif
 
 #endif

@@ -20,11 +20,10 @@
 // runs the check is bound by memory, not by this code.  Figures: bench/.
 #include <stddef.h>
 
-#include <atomic>
-
 #include "byte_order.h"
 #include "cpu_features.h"
 #include "crc32_tables.h"
+#include "dispatched_function.h"
 #include "morvex.h"
 
 // clang-format off
@@ -141,17 +140,8 @@ blk_check_fn crc32_arch_select(uint32_t) { return nullptr; }
 #endif
 
 namespace {
-
-unsigned long crc32_dispatch(char *buf, int count, unsigned long value);
-
-std::atomic<blk_check_fn> crc32_impl{crc32_dispatch};
-
-unsigned long crc32_dispatch(char *buf, int count, unsigned long value) {
-    const blk_check_fn f = blk_crc32_select(blk_cpu_features());
-    crc32_impl.store(f, std::memory_order_relaxed);
-    return f(buf, count, value);
-}
-
+struct Crc32Tag {};
+using Crc32Dispatch = blk_dispatch::DispatchedFunction<Crc32Tag, blk_crc32_select>;
 }  // namespace
 
 extern "C" blk_check_fn blk_crc32_select(uint32_t features) {
@@ -159,10 +149,8 @@ extern "C" blk_check_fn blk_crc32_select(uint32_t features) {
     return arch != nullptr ? arch : crc32_slice8;
 }
 
-extern "C" void blk_crc32_redispatch(void) {
-    crc32_impl.store(crc32_dispatch, std::memory_order_relaxed);
-}
+extern "C" void blk_crc32_redispatch(void) { Crc32Dispatch::redispatch(); }
 
 extern "C" unsigned long crc32(char *buf, int count, unsigned long value) {
-    return crc32_impl.load(std::memory_order_relaxed)(buf, count, value);
+    return Crc32Dispatch::call(buf, count, value);
 }

@@ -1,5 +1,6 @@
 // The file check: re-read a file, recompute its check value with the block
-// check function behind blkfunc and compare it with the stored record.
+// check function it is given (blkfunc for the public calls) and compare it
+// with the stored record.
 //
 // The file is consumed strictly in sequence, cut into blocks as
 // record_layout.h describes; stored check values depend on exactly this
@@ -124,155 +125,196 @@ unsigned char *read_whole(FILE *f, int32_t fsiz) {
     return bytes;
 }
 
-int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
-               unsigned char *nov1, BlkWindowPolicy windows) {
-    uint32_t crc = 0xFFFFFFFFU;
-    int status = BLK_OK;
-    unsigned char *inovbuf = nullptr;
-    char *cachebuf = nullptr;
+// What check_file holds while it runs; released in the order the stream
+// needs: the stream is closed before the buffer it uses is freed.
+struct CheckBuffers {
+    unsigned char *block = nullptr;  // kBlockBuffer bytes for the block loop
     FILE *f = nullptr;
-    unsigned char *whole = nullptr;
+    char *stream = nullptr;          // the stream's buffer
+    unsigned char *whole = nullptr;  // the whole file, where it was read at once
 
+    CheckBuffers() = default;
+    CheckBuffers(const CheckBuffers &) = delete;
+    CheckBuffers &operator=(const CheckBuffers &) = delete;
+    ~CheckBuffers() {
+        if (f != nullptr) {
+            (void)fclose(f);
+        }
+        free(whole);
+        free(block);
+        free(stream);
+    }
+};
+
+// The stream buffer's size within its bounds.
+uint16_t stream_buffer_size(uint16_t bufsize) {
     if (bufsize < kMinStreamBuffer) {
-        bufsize = kMinStreamBuffer;
-    } else if (bufsize > kMaxStreamBuffer) {
-        bufsize = kMaxStreamBuffer;
+        return kMinStreamBuffer;
+    }
+    return bufsize > kMaxStreamBuffer ? kMaxStreamBuffer : bufsize;
+}
+
+// The block buffer, then filename opened with a stream buffer of bufsize.
+int open_file(const char *filename, uint16_t bufsize, CheckBuffers &held) {
+    held.block = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
+    if (held.block == nullptr) {
+        return BLK_ERR_NO_MEMORY;
+    }
+    held.f = fopen(filename, "rb");
+    if (held.f == nullptr) {
+        return BLK_ERR_OPEN;
+    }
+    held.stream = static_cast<char *>(malloc(bufsize));
+    if (held.stream == nullptr) {
+        return BLK_ERR_NO_BUFFER;
+    }
+    // Refused only for a bad mode or a stream already used; neither can
+    // happen here.
+    if (setvbuf(held.f, held.stream, _IOFBF, bufsize) != 0) {
+        return BLK_ERR_BUFFERING;
+    }
+    return BLK_OK;
+}
+
+// The record at offset copied to nov1 and the file's length into *fsiz;
+// a short file is read whole into held.whole, a longer one is left at its
+// start for the block loop.
+int read_record(CheckBuffers &held, int32_t offset, unsigned char *nov1, int32_t *fsiz) {
+    const int32_t fpos = file_length(held.f);
+    if (!(offset > 0 && offset < fpos)) {
+        return BLK_ERR_RECORD_INFO;
+    }
+    held.whole = read_whole(held.f, fpos);
+    *fsiz = fpos;
+    if (held.whole != nullptr) {
+        // As a read of the record through the stream: what the file holds of
+        // it, and a short read where that is not all of it.
+        const int32_t left = fpos - offset < BLK_RECORD_SIZE ? fpos - offset : BLK_RECORD_SIZE;
+        memcpy(nov1, held.whole + offset, static_cast<size_t>(left));
+        return left == BLK_RECORD_SIZE ? BLK_OK : BLK_ERR_READ_RECORD;
+    }
+    // offset lies inside the file just measured: only a failing device
+    // refuses to go there.
+    if (fseek(held.f, static_cast<long>(offset), SEEK_SET) != 0 ||
+        ftell(held.f) != static_cast<long>(offset)) {
+        return BLK_ERR_SEEK;
+    }
+    if (fread(nov1, 1, BLK_RECORD_SIZE, held.f) != BLK_RECORD_SIZE) {
+        return BLK_ERR_READ_RECORD;
+    }
+    *fsiz = file_length(held.f);
+    (void)fseek(held.f, 0L, SEEK_SET);
+    return BLK_OK;
+}
+
+// What the stored record says about a file of fsiz bytes: the value to meet
+// and how the file is cut into blocks.
+struct RecordPlan {
+    uint32_t crc_tgt = 0;
+    BlkBlockLayout layout{};
+};
+
+int plan_from_record(const unsigned char *nov1, int32_t fsiz, RecordPlan *plan) {
+    struct novblk rec;
+    blk_record_decode(nov1, &rec);
+    plan->crc_tgt = rec.crc;
+    if (rec.fsize + 1U != static_cast<uint32_t>(fsiz)) {
+        return BLK_ERR_FILE_SIZE;
+    }
+    const int32_t idxbegin = rec.offset;
+    const int32_t idxend = add32(idxbegin, kLastZeroedByte);
+    if (!(idxbegin >= kMinRecordOffset && idxbegin <= fsiz && idxend <= fsiz)) {
+        return BLK_ERR_RECORD_INFO;
+    }
+    plan->layout =
+        BlkBlockLayout{fsiz, static_cast<int>(blk_layout::first_block_length(idxbegin)), idxbegin};
+    return BLK_OK;
+}
+
+// The block loop: fn over the first block, every full block (the record's
+// bytes zeroed) and the last block, in sequence, from bytes.  The reads fail
+// only on a file shortened since it was measured (or a failing device);
+// ChangingFile.EveryCheckEndsWithAStatus meets them when its timing allows,
+// no test can arrange one for sure.
+int check_blocks(BlockBytes &bytes, const BlkBlockLayout &layout, blk_check_fn fn,
+                 unsigned char *block, uint32_t *crc) {
+    const int32_t fsiz = layout.fsiz;
+    const int32_t idxbegin = layout.idxbegin;
+    char *const buf = reinterpret_cast<char *>(block);
+    if (!bytes.read(block, layout.first_pt)) {
+        return BLK_ERR_READ_FIRST;
+    }
+    *crc = static_cast<uint32_t>(fn(buf, layout.first_pt, *crc));
+    int32_t sofar = layout.first_pt;
+
+    while (sofar < fsiz - kBlockSize) {
+        if (!bytes.read(block, kBlockSize)) {
+            return BLK_ERR_READ_BLOCK;
+        }
+        const int32_t bufend = sofar + kBlockSize;
+        if (sofar <= idxbegin && idxbegin <= bufend) {
+            const int32_t zerobegin = idxbegin - sofar;
+            const int32_t zeroend = zerobegin + kLastZeroedByte;
+            // The record always lies well inside its block
+            // (record_start_in_block); the bound only guards the buffer.
+            if (zeroend < kBlockBuffer) {
+                memset(block + zerobegin, 0, static_cast<size_t>(kZeroedBytes));
+            }
+        }
+        *crc = static_cast<uint32_t>(fn(buf, kBlockSize, *crc));
+        sofar += kBlockSize;
     }
 
-    do {
-        inovbuf = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
-        if (inovbuf == nullptr) {
-            status = BLK_ERR_NO_MEMORY;
-            break;
-        }
-        f = fopen(filename, "rb");
-        if (f == nullptr) {
-            status = BLK_ERR_OPEN;
-            break;
-        }
-        cachebuf = static_cast<char *>(malloc(bufsize));
-        if (cachebuf == nullptr) {
-            status = BLK_ERR_NO_BUFFER;
-            break;
-        }
-        // Refused only for a bad mode or a stream already used; neither
-        // can happen here.
-        if (setvbuf(f, cachebuf, _IOFBF, bufsize) != 0) {
-            status = BLK_ERR_BUFFERING;
-            break;
-        }
-
-        const int32_t fpos = file_length(f);
-        if (!(offset > 0 && offset < fpos)) {
-            status = BLK_ERR_RECORD_INFO;
-            break;
-        }
-        whole = read_whole(f, fpos);
-        int32_t fsiz = fpos;
-        if (whole != nullptr) {
-            // As a read of the record through the stream: what the file
-            // holds of it, and a short read where that is not all of it.
-            const int32_t held = fpos - offset < BLK_RECORD_SIZE ? fpos - offset : BLK_RECORD_SIZE;
-            memcpy(nov1, whole + offset, static_cast<size_t>(held));
-            if (held != BLK_RECORD_SIZE) {
-                status = BLK_ERR_READ_RECORD;
-                break;
-            }
-        } else {
-            // offset lies inside the file just measured: only a failing
-            // device refuses to go there.
-            if (fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
-                ftell(f) != static_cast<long>(offset)) {
-                status = BLK_ERR_SEEK;
-                break;
-            }
-            if (fread(nov1, 1, BLK_RECORD_SIZE, f) != BLK_RECORD_SIZE) {
-                status = BLK_ERR_READ_RECORD;
-                break;
-            }
-            fsiz = file_length(f);
-            (void)fseek(f, 0L, SEEK_SET);
-        }
-
-        struct novblk rec;
-        blk_record_decode(nov1, &rec);
-        const uint32_t crc_tgt = rec.crc;
-        if (rec.fsize + 1U != static_cast<uint32_t>(fsiz)) {
-            status = BLK_ERR_FILE_SIZE;
-            break;
-        }
-
-        const int32_t idxbegin = rec.offset;
-        const int32_t idxend = add32(idxbegin, kLastZeroedByte);
-        if (!(idxbegin >= kMinRecordOffset && idxbegin <= fsiz && idxend <= fsiz)) {
-            status = BLK_ERR_RECORD_INFO;
-            break;
-        }
-        const int first_pt = static_cast<int>(blk_layout::first_block_length(idxbegin));
-
-        int span_status = BLK_OK;
-        const BlkBlockLayout layout{fsiz, first_pt, idxbegin};
-        if (whole != nullptr
-                ? blk_check_bytes_in_spans(whole, layout, blkfunc, &crc, &span_status)
-                : blk_check_in_spans(f, layout, blkfunc, windows, &crc, &span_status)) {
-            status = span_status != BLK_OK ? span_status
-                                           : (crc != crc_tgt ? BLK_ERR_CHECK_VALUE : BLK_OK);
-            break;
-        }
-
-        // The reads below fail only on a file shortened since it was measured
-        // (or a failing device); ChangingFile.EveryCheckEndsWithAStatus meets
-        // them when its timing allows, no test can arrange one for sure.
-        BlockBytes bytes = whole != nullptr ? BlockBytes(whole, fsiz) : BlockBytes(f);
-        if (!bytes.read(inovbuf, first_pt)) {
-            status = BLK_ERR_READ_FIRST;
-            break;
-        }
-        crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), first_pt, crc));
-        int32_t sofar = first_pt;
-
-        while (sofar < fsiz - kBlockSize) {
-            if (!bytes.read(inovbuf, kBlockSize)) {
-                status = BLK_ERR_READ_BLOCK;
-                break;
-            }
-            const int32_t bufend = sofar + kBlockSize;
-            if (sofar <= idxbegin && idxbegin <= bufend) {
-                const int32_t zerobegin = idxbegin - sofar;
-                const int32_t zeroend = zerobegin + kLastZeroedByte;
-                // The record always lies well inside its block
-                // (record_start_in_block); the bound only guards the buffer.
-                if (zeroend < kBlockBuffer) {
-                    memset(inovbuf + zerobegin, 0, static_cast<size_t>(kZeroedBytes));
-                }
-            }
-            crc = static_cast<uint32_t>(chkblk(reinterpret_cast<char *>(inovbuf), kBlockSize, crc));
-            sofar += kBlockSize;
-        }
-        if (status != BLK_OK) {
-            break;
-        }
-
-        const int32_t rdlen = fsiz - sofar;
-        if (rdlen < 1 || rdlen > kBlockSize || !bytes.read(inovbuf, rdlen)) {
-            status = BLK_ERR_READ_LAST;
-            break;
-        }
-        crc = static_cast<uint32_t>(
-            chkblk(reinterpret_cast<char *>(inovbuf), static_cast<int>(rdlen), crc));
-
-        if (crc != crc_tgt) {
-            status = BLK_ERR_CHECK_VALUE;
-        }
-    } while (false);
-
-    // The stream is closed before the buffer it uses is freed.
-    if (f != nullptr) {
-        (void)fclose(f);
+    const int32_t rdlen = fsiz - sofar;
+    if (rdlen < 1 || rdlen > kBlockSize || !bytes.read(block, rdlen)) {
+        return BLK_ERR_READ_LAST;
     }
-    free(whole);
-    free(inovbuf);
-    free(cachebuf);
+    *crc = static_cast<uint32_t>(fn(buf, static_cast<int>(rdlen), *crc));
+    return BLK_OK;
+}
+
+// The check value of the file by plan into *crc: over long runs of blocks
+// where fn is one of the library's own, else block by block.
+int compute_value(CheckBuffers &held, const RecordPlan &plan, blk_check_fn fn,
+                  BlkWindowPolicy windows, uint32_t *crc) {
+    int span_status = BLK_OK;
+    if (held.whole != nullptr
+            ? blk_check_bytes_in_spans(held.whole, plan.layout, fn, crc, &span_status)
+            : blk_check_in_spans(held.f, plan.layout, fn, windows, crc, &span_status)) {
+        return span_status;
+    }
+    BlockBytes bytes =
+        held.whole != nullptr ? BlockBytes(held.whole, plan.layout.fsiz) : BlockBytes(held.f);
+    return check_blocks(bytes, plan.layout, fn, held.block, crc);
+}
+
+int check_file_steps(const char *filename, int32_t offset, uint16_t bufsize, blk_check_fn fn,
+                     BlkWindowPolicy windows, unsigned char *nov1, uint32_t *crc) {
+    CheckBuffers held;
+    int status = open_file(filename, stream_buffer_size(bufsize), held);
+    int32_t fsiz = 0;
+    if (status == BLK_OK) {
+        status = read_record(held, offset, nov1, &fsiz);
+    }
+    RecordPlan plan;
+    if (status == BLK_OK) {
+        status = plan_from_record(nov1, fsiz, &plan);
+    }
+    if (status == BLK_OK) {
+        status = compute_value(held, plan, fn, windows, crc);
+    }
+    if (status == BLK_OK && *crc != plan.crc_tgt) {
+        status = BLK_ERR_CHECK_VALUE;
+    }
+    return status;
+}
+
+// The check of filename with the block check function fn; *crcp receives the
+// value computed so far whatever the status.
+int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+               unsigned char *nov1, blk_check_fn fn, BlkWindowPolicy windows) {
+    uint32_t crc = 0xFFFFFFFFU;
+    const int status = check_file_steps(filename, offset, bufsize, fn, windows, nov1, &crc);
     *crcp = crc;
     return status;
 }
@@ -281,16 +323,17 @@ int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t 
 
 extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                              unsigned char *nov1) {
-    return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kReadOnly);
+    return check_file(filename, offset, bufsize, crcp, nov1, blkfunc, BlkWindowPolicy::kReadOnly);
 }
 
 int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                              unsigned char *nov1) {
-    return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kMapAny);
+    return check_file(filename, offset, bufsize, crcp, nov1, blkfunc, BlkWindowPolicy::kMapAny);
 }
 
 int blk_calc_crc_own_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                           unsigned char *nov1) {
     // The running program's own file may be mapped (span_check.cpp says why).
-    return check_file(filename, offset, bufsize, crcp, nov1, BlkWindowPolicy::kMapRunningImage);
+    return check_file(filename, offset, bufsize, crcp, nov1, blkfunc,
+                      BlkWindowPolicy::kMapRunningImage);
 }

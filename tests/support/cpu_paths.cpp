@@ -14,25 +14,14 @@ bool has(uint32_t features, uint32_t wanted) { return (features & wanted) == wan
 }  // namespace
 
 std::vector<CpuLevel> cpu_levels() {
-    const CpuLevel candidates[] = {
-        {"portable", 0},
-        {"sse2", BLK_CPU_X86_SSE2},
-        {"pclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ},
-        {"avx", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX},
-        {"avx2", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX | BLK_CPU_X86_AVX2},
-        {"vpclmulqdq", BLK_CPU_X86_SSE2 | BLK_CPU_X86_PCLMULQDQ | BLK_CPU_X86_AVX |
-                           BLK_CPU_X86_AVX2 | BLK_CPU_X86_VPCLMULQDQ},
-        {"arm_crc32", BLK_CPU_ARM_CRC32},
-        {"all", ~0U},
-    };
     std::vector<CpuLevel> levels;
     std::set<std::tuple<blk_check_fn, blk_check_fn, blk_check_fn>> seen;
-    for (const auto &c : candidates) {
+    for (const BlkCpuLevel &c : kBlkCpuLevels) {
         const auto paths =
             std::make_tuple(path_for(Fn::crc32, c.allowed), path_for(Fn::chksum8, c.allowed),
                             path_for(Fn::chksum32, c.allowed));
         if (seen.insert(paths).second) {
-            levels.push_back(c);
+            levels.push_back({c.name, c.allowed});
         }
     }
     return levels;
