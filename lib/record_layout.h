@@ -49,6 +49,9 @@ constexpr unsigned char kArrayVersion = 20;
 constexpr int kMinSignatureLength = 8;
 constexpr int kMaxSignatureLength = 40;
 constexpr int kMaxUserDataSize = 31000;
+// Largest array a file may carry: its size field must stay a positive 16-bit
+// number.
+constexpr int kMaxArraySize = 32767;
 
 // The record's position in the cutting: (offset - 256) mod 512.
 constexpr int32_t block_phase(int32_t offset) { return (offset - kMinRecordOffset) % kBlockSize; }
