@@ -13,6 +13,7 @@
 
 #include "blkcheck/exit_codes.h"
 #include "common/ascii_text.h"
+#include "common/info_request.h"
 #include "host/tools/dos_names.h"
 
 namespace blkcheck {
@@ -92,16 +93,15 @@ int parse_recursive(int argc, const char *const *argv, Settings &settings) {
 }  // namespace
 
 int parse_args(int argc, const char *const *argv, Settings &settings) {
-    // Asked for help or the version, unless a file of that name exists.
-    if (argc > 1 &&
-        (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version") &&
-        !names_existing_file(argv[1])) {
-        if (std::string_view(argv[1]) == "--help") {
+    switch (morvex_common::info_request(argc, argv, names_existing_file)) {
+        case morvex_common::InfoRequest::kHelp:
             printf("%s%s", kUsage, kHelp);
-        } else {
+            return kExitUnchanged;
+        case morvex_common::InfoRequest::kVersion:
             printf("blkcheck (Morvex) %s\n", MORVEX_VERSION);
-        }
-        return kExitUnchanged;
+            return kExitUnchanged;
+        case morvex_common::InfoRequest::kNone:
+            break;
     }
     // --mark first: every word after it is a name.
     if (argc > 1 && std::string_view(argv[1]) == "--mark" && !names_existing_file(argv[1])) {
