@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that work in a build tree (bash, from the source
 # root): the one way they configure it, as scripts/test.sh configures build/
 # (warnings as errors).
