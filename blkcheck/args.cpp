@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "blkcheck/exit_codes.h"
 #include "common/ascii_text.h"
+#include "common/info_request.h"
 #include "host/tools/dos_names.h"
 
 namespace blkcheck {
@@ -59,7 +61,7 @@ int set_function(const char *word, Settings &settings) {
     settings.function = morvex_common::find_block_function(std::string_view(word).substr(3));
     if (settings.function == nullptr) {
         printf("Error, unknown block check function (%s): use crc32, chksum8 or chksum32.\n", word);
-        return 2;
+        return kExitError;
     }
     return kGoOn;
 }
@@ -76,14 +78,14 @@ int parse_recursive(int argc, const char *const *argv, Settings &settings) {
             settings.names.emplace_back(word);
         } else if (word == "/?") {
             printf("%s", kUsage);
-            return 2;
+            return kExitError;
         } else if (const int code = set_function(argv[i], settings); code != kGoOn) {
             return code;
         }
     }
     if (settings.names.empty()) {
         printf("%s", kUsage);
-        return 2;
+        return kExitError;
     }
     return kGoOn;
 }
@@ -91,16 +93,15 @@ int parse_recursive(int argc, const char *const *argv, Settings &settings) {
 }  // namespace
 
 int parse_args(int argc, const char *const *argv, Settings &settings) {
-    // Asked for help or the version, unless a file of that name exists.
-    if (argc > 1 &&
-        (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version") &&
-        !names_existing_file(argv[1])) {
-        if (std::string_view(argv[1]) == "--help") {
+    switch (morvex_common::info_request(argc, argv, names_existing_file)) {
+        case morvex_common::InfoRequest::kHelp:
             printf("%s%s", kUsage, kHelp);
-        } else {
+            return kExitUnchanged;
+        case morvex_common::InfoRequest::kVersion:
             printf("blkcheck (Morvex) %s\n", MORVEX_VERSION);
-        }
-        return 0;
+            return kExitUnchanged;
+        case morvex_common::InfoRequest::kNone:
+            break;
     }
     // --mark first: every word after it is a name.
     if (argc > 1 && std::string_view(argv[1]) == "--mark" && !names_existing_file(argv[1])) {
@@ -108,7 +109,7 @@ int parse_args(int argc, const char *const *argv, Settings &settings) {
         settings.names.assign(argv + 2, argv + argc);
         if (settings.names.empty()) {
             printf("%s", kUsage);
-            return 2;
+            return kExitError;
         }
         return kGoOn;
     }
@@ -119,18 +120,18 @@ int parse_args(int argc, const char *const *argv, Settings &settings) {
     }
     if (argc < 2 || std::string_view(argv[1]) == "/?") {
         printf("%s", kUsage);
-        return 2;
+        return kExitError;
     }
     if (is_switch(argv[1]) && !names_existing_file(argv[1])) {
         printf("Error, 1st argument needs to be a filename (%s).\n", argv[1]);
-        return 2;
+        return kExitError;
     }
     settings.names.emplace_back(argv[1]);
     for (int i = 2; i < argc; ++i) {
         const std::string_view word = argv[i];
         if (!word.empty() && word[0] == '/' && names_existing_file(argv[i])) {
             printf("Error, only one file can be checked (%s).\n", argv[i]);
-            return 2;
+            return kExitError;
         }
         if (starts_with_ignore_case(word, "/c=")) {
             if (const int code = set_function(argv[i], settings); code != kGoOn) {
@@ -138,13 +139,13 @@ int parse_args(int argc, const char *const *argv, Settings &settings) {
             }
         } else if (word == "/?") {
             printf("%s", kUsage);
-            return 2;
+            return kExitError;
         } else if (!word.empty() && word[0] == '/') {
             printf("Error, unknown switch (%s).\n", argv[i]);
-            return 2;
+            return kExitError;
         } else {
             printf("Error, only one file can be checked (%s).\n", argv[i]);
-            return 2;
+            return kExitError;
         }
     }
     return kGoOn;

@@ -12,8 +12,9 @@ namespace blkcheck {
 constexpr int kGoOn = -1;
 
 // Fills settings from the words after the program name.  Returns kGoOn, or
-// the exit code after printing the usage or a one-line error (2), or the
-// help or the version asked for with --help or --version (0).
+// the exit code after printing the usage or a one-line error (kExitError),
+// or the help or the version asked for with --help or --version
+// (kExitUnchanged).
 int parse_args(int argc, const char *const *argv, Settings &settings);
 
 }  // namespace blkcheck

@@ -245,11 +245,11 @@ int check_file(const Settings &settings) {
     std::filesystem::file_status status;
     const auto path = resolve_named(name, status);
     if (!path) {
-        return 2;
+        return kExitError;
     }
     if (!std::filesystem::is_regular_file(status)) {
         printf("Error, %s is not a file.\n", name);
-        return 2;
+        return kExitError;
     }
     return exit_code(check_path(settings.names.front(), *path, settings.function, false));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "blkcheck/exit_codes.h"
 #include "blkcheck/settings.h"
 #include "common/record_scan.h"
 
@@ -15,7 +16,11 @@ namespace blkcheck {
 using morvex_common::RecordWindows;
 
 // Exit codes of a run that reaches a verdict.
-enum Verdict : int { kUnchanged = 0, kChanged = 1, kNoRecord = 2 };
+enum Verdict : int {
+    kUnchanged = kExitUnchanged,
+    kChanged = kExitChanged,
+    kNoRecord = kExitNoRecord
+};
 
 struct Outcome {
     Verdict verdict = kNoRecord;
@@ -44,7 +49,7 @@ Result check_path(const std::string &name, const std::string &path, const CheckF
 
 // The whole run: resolves the names, checks each file (walking the folders of
 // a recursive run) and prints one line each, then a recursive run's summary.
-// Returns the verdict, or 2 after a one-line error; a recursive run the
+// Returns the verdict, or kExitError after a one-line error; a recursive run the
 // highest over its files.
 int check_file(const Settings &settings);
 

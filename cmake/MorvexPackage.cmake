@@ -42,6 +42,7 @@ install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/MorvexBrand.cmake
   ${CMAKE_CURRENT_LIST_DIR}/MorvexHeader.cmake
   ${PROJECT_BINARY_DIR}/MorvexConfigVersion.cmake
+  ${MORVEX_FORMAT_LIMITS_FILE}
   DESTINATION ${morvex_cmake_dir})
 
 # dladdr lives in libdl on older C libraries.

@@ -70,11 +70,22 @@
 include_guard(GLOBAL)
 
 set_property(GLOBAL PROPERTY MORVEX_PROTECT_DIR "${CMAKE_CURRENT_LIST_DIR}")
+# The limits of the signature array, generated from the format's header: in
+# the source tree the build has set the file already, in the installed
+# package it lies beside this one.
+get_property(_morvex_limits_set GLOBAL PROPERTY MORVEX_FORMAT_LIMITS_FILE SET)
+if(NOT _morvex_limits_set)
+  set_property(GLOBAL PROPERTY MORVEX_FORMAT_LIMITS_FILE
+               "${CMAKE_CURRENT_LIST_DIR}/MorvexFormatLimits.cmake")
+endif()
+unset(_morvex_limits_set)
 
 function(morvex_protect target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "STRIP;GUARD;WARN"
                         "SIGNATURE;CHECK;USER_SIZE;USER_STRING;USER_FILE" "")
   set(where "morvex_protect(${target})")
+  get_property(limits_file GLOBAL PROPERTY MORVEX_FORMAT_LIMITS_FILE)
+  include("${limits_file}")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${where}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -127,9 +138,11 @@ function(morvex_protect target)
   # Signature: what hdrgen takes as typed and davod searches for as given.
   if(DEFINED arg_SIGNATURE)
     string(LENGTH "${arg_SIGNATURE}" len)
-    if(len LESS 8 OR len GREATER 40 OR NOT arg_SIGNATURE MATCHES "^[ -~]+$"
+    if(len LESS MORVEX_MIN_SIGNATURE_LENGTH OR len GREATER MORVEX_MAX_SIGNATURE_LENGTH
+       OR NOT arg_SIGNATURE MATCHES "^[ -~]+$"
        OR arg_SIGNATURE MATCHES "^[ /\"]" OR arg_SIGNATURE MATCHES "[ \"]$")
-      message(FATAL_ERROR "${where}: SIGNATURE must hold 8 to 40 printable characters, "
+      message(FATAL_ERROR "${where}: SIGNATURE must hold ${MORVEX_MIN_SIGNATURE_LENGTH} to "
+                          "${MORVEX_MAX_SIGNATURE_LENGTH} printable characters, "
                           "neither begin with a blank, '/' or '\"' nor end with a blank or '\"'")
     endif()
   endif()
@@ -156,8 +169,10 @@ function(morvex_protect target)
       message(FATAL_ERROR "${where}: USER_FILE ${arg_USER_FILE} does not exist")
     endif()
     file(SIZE "${arg_USER_FILE}" len)
-    if(len GREATER 30999)
-      message(FATAL_ERROR "${where}: USER_FILE holds ${len} bytes; at most 30999 fit")
+    # The data is stored with its terminating zero.
+    math(EXPR most "${MORVEX_MAX_USER_SIZE} - 1")
+    if(len GREATER most)
+      message(FATAL_ERROR "${where}: USER_FILE holds ${len} bytes; at most ${most} fit")
     endif()
     math(EXPR need "${len} + 1")
     # A changed user file reconfigures (the default size follows it) and
@@ -167,8 +182,8 @@ function(morvex_protect target)
   if(NOT DEFINED arg_USER_SIZE)
     set(arg_USER_SIZE ${need})
   endif()
-  if(NOT arg_USER_SIZE MATCHES "^[0-9]+$" OR arg_USER_SIZE GREATER 31000)
-    message(FATAL_ERROR "${where}: USER_SIZE must be a number from 0 to 31000")
+  if(NOT arg_USER_SIZE MATCHES "^[0-9]+$" OR arg_USER_SIZE GREATER MORVEX_MAX_USER_SIZE)
+    message(FATAL_ERROR "${where}: USER_SIZE must be a number from 0 to ${MORVEX_MAX_USER_SIZE}")
   endif()
   if(arg_USER_SIZE LESS need)
     message(FATAL_ERROR "${where}: the user data needs a USER_SIZE of at least ${need}")

@@ -39,11 +39,7 @@
 #define MORVEX_GUARD_PRIORITY
 #endif
 
-enum {
-    GUARD_EXIT_CODE = 3,
-    STREAM_BUFFER = 8000,
-    STATUS_NO_FILE = 2 /* as when the file cannot be opened */
-};
+enum { GUARD_EXIT_CODE = 3, STREAM_BUFFER = 8000 };
 
 /* Whether path can be opened for reading by this process; 0 only when the
  * system refuses for want of permission (a file installed execute-only). */
@@ -66,7 +62,7 @@ __attribute__((constructor MORVEX_GUARD_PRIORITY)) static void morvex_guard_star
         (void)fprintf(stderr, "%s: not branded yet, running unchecked\n", name);
         return;
     }
-    const int status = path != NULL ? morvex(path, STREAM_BUFFER) : STATUS_NO_FILE;
+    const int status = path != NULL ? morvex(path, STREAM_BUFFER) : BLK_ERR_OPEN;
     if (status == BLK_OK) {
         return;
     }

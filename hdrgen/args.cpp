@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "hdrgen/array_layout.h"
 #include "hdrgen/signature_check.h"
 #include "lib/record_layout.h"
 
@@ -44,7 +45,7 @@ void reserve_user_data(Settings &s, int32_t number) {
     if (number > kMaxUserData) {
         number = kMaxUserData;
     }
-    s.arsize = static_cast<int16_t>(number + 16);
+    s.arsize = static_cast<int16_t>(number + kMinArraySize);
     s.user_data_flag = 1;
     s.user_data_size = static_cast<int16_t>(number);
     std::printf("Reserving %d bytes for user data..\n", static_cast<int>(number));

@@ -3,12 +3,13 @@
 #define MORVEX_HDRGEN_ARRAY_LAYOUT_H
 
 #include "hdrgen/settings.h"
+#include "morvex.h"
 
 namespace hdrgen {
 
-constexpr int kMinArraySize = 16;  // the check record that branding writes
+constexpr int kMinArraySize = BLK_RECORD_SIZE;  // the check record that branding writes
 
-// Raises s.arsize to at least 16 and to at least the array header's length
+// Raises s.arsize to at least kMinArraySize and to at least the array header's length
 // (the signature, its terminator, size, flag and version), reporting each
 // adjustment unless the signature is the default one.
 void size_array(Settings &s, int siglen);

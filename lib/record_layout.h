@@ -49,8 +49,8 @@ constexpr unsigned char kArrayVersion = 20;
 constexpr int kMinSignatureLength = 8;
 constexpr int kMaxSignatureLength = 40;
 constexpr int kMaxUserDataSize = 31000;
-// Largest signature array the brander accepts: its size field is read as a
-// signed 16-bit count.
+// Largest signature array a file may carry: its size field is read as a
+// signed 16-bit count and must stay positive.
 constexpr int kMaxArraySize = 32767;
 
 // The record's position in the cutting: (offset - 256) mod 512.

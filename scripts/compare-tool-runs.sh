@@ -13,6 +13,8 @@
 # davod prints and hdrgen's date line (SOURCE_DATE_EPOCH is fixed for every
 # hdrgen run but those that check the runs without it or with it empty).
 # Prints "identical" and exits 0, or prints the differences and exits 1.
+# The sh -c scripts below take the tools as $0, $1...: single quotes on purpose.
+# shellcheck disable=SC2016
 set -eu
 
 if [ $# -ne 2 ] || [ ! -d "$1" ] || [ ! -d "$2" ]; then
@@ -227,7 +229,7 @@ for side in before after; do
     rm -rf "$scratch/$side/work"
 done
 
-cases=$(ls "$scratch/before/out" | wc -l)
+cases=$(find "$scratch/before/out" -type f | wc -l)
 if (cd "$scratch" && diff -r before after) >"$scratch/diff" 2>&1; then
     echo "identical ($cases outputs and the files written)"
     exit 0

@@ -17,7 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang lld mold binutils
 build=$(realpath -m "${1:-build}")
-[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" >/dev/null
+source scripts/lib/build_dir.sh
+ensure_build "$build"
 cmake --build "$build" -j2 --target morvex_installed >/dev/null
 work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT

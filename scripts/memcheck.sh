@@ -16,7 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh valgrind
-cmake -S . -B build -DMORVEX_WERROR=ON >/dev/null
+source scripts/lib/build_dir.sh
+configure_build build
 cmake --build build -j 2 >/dev/null
 # The allocation fault tests' copies of the tools bring their own operator new:
 # valgrind leaves allocation functions that a program defines itself alone.

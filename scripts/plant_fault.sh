@@ -9,6 +9,7 @@
 # caught the fault, 1 when every test still passed, 2 on a usage error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/build_dir.sh
 if (($# < 2)); then
   sed -n '2,9p' "$0"
   exit 2
@@ -26,7 +27,7 @@ if cmp -s "$file" "$saved"; then
   exit 2
 fi
 diff -u "$saved" "$file" | sed -n '3,$p' || true
-cmake -S . -B build -DMORVEX_WERROR=ON >/dev/null
+configure_build build
 if ! cmake --build build -j 2 >/dev/null 2>&1; then
   echo "plant_fault: CAUGHT (the build fails)"
   exit 0

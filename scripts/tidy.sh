@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang-tidy
-cmake -S . -B build -DMORVEX_WERROR=ON >/dev/null
+source scripts/lib/build_dir.sh
+configure_build build
 # Generated sources and headers must exist before they are analysed.
 cmake --build build -j 2 >/dev/null
 root=$(pwd)

@@ -103,11 +103,6 @@ std::optional<std::string> resolve(const char *name, Options options) {
     return path;
 }
 
-FILE *open(const char *name, const char *mode, Options options) {
-    const auto path = resolve(name, options);
-    return path ? open_resolved(*path, mode) : nullptr;
-}
-
 FILE *open_resolved(const std::string &path, const char *mode) {
     FILE *f = std::fopen(path.c_str(), mode);
     // A folder opens for reading here, but it is no file: refuse it, as the

@@ -36,11 +36,6 @@ std::optional<std::string> resolve(const char *name, Options options) {
     return path;
 }
 
-FILE *open(const char *name, const char *mode, Options options) {
-    const auto path = resolve(name, options);
-    return path ? open_resolved(*path, mode) : nullptr;
-}
-
 FILE *open_resolved(const std::string &path, const char *mode) {
     // The C runtime's fopen ignores "x" (create only, never reuse a file);
     // the exclusive create is made with _open and the stream put on it.
