@@ -46,7 +46,7 @@ for d in lib host common guard hdrgen davod blkcheck; do
   filters+=(--filter "$PWD/$d/")
 done
 gcovr=(gcovr --root . --object-directory "$dir" "${filters[@]}"
-  --exclude "$PWD/lib/gen_crc32_tables.cpp"
+  --exclude "$PWD/gen/gen_crc32_tables.cpp"
   --exclude-throw-branches --exclude-unreachable-branches)
 # gcov's complaints about programs the tests compile (their sources are
 # gone) go to a log.

@@ -10,7 +10,7 @@ configure_build build
 # Generated sources and headers must exist before they are analysed.
 cmake --build build -j 2 >/dev/null
 root=$(pwd)
-regex=${1:-"^$root/(lib|host|common|guard|hdrgen|davod|blkcheck|fuzz|tests|examples)/"}
+regex=${1:-"^$root/(lib|gen|host|common|guard|hdrgen|davod|blkcheck|fuzz|tests|examples)/"}
 run-clang-tidy -p build -j 2 -quiet "$regex" >build/tidy.log 2>&1 || {
   sed 's/\x1b\[[0-9;]*m//g' build/tidy.log | grep -E 'warning:|error:' | sort -u
   echo "clang-tidy: findings above (full log in build/tidy.log)"
