@@ -258,12 +258,27 @@ function(morvex_brand_installed settings)
     _morvex_davod(rc text "${path}" "--rebrand;/c=${MORVEX_CHECK}")
     if(rc STREQUAL "0")
       _morvex_verify(rc text "${path}")
+      if(rc STREQUAL "0")
+        message(STATUS "Re-branded: ${path}")
+        continue()
+      endif()
     endif()
-    if(NOT rc STREQUAL "0")
-      message(FATAL_ERROR "${path} was changed by the install and could not be re-branded "
-                          "(exit code ${rc}):\n${text}")
+    # A strip that rebuilds the whole file (the PE strip of MinGW) moves the
+    # record away from the offset it holds, and nothing can find it again:
+    # install the branded file as it was built, unstripped.
+    if(CMAKE_INSTALL_DO_STRIP AND EXISTS "${MORVEX_FILE}")
+      _morvex_verify(built_rc built_text "${MORVEX_FILE}")
+      if(built_rc STREQUAL "0")
+        file(COPY_FILE "${MORVEX_FILE}" "${path}")
+        _morvex_verify(rc text "${path}")
+        if(rc STREQUAL "0")
+          message(STATUS "Keeping the branded ${path} unstripped: the strip moved its check record")
+          continue()
+        endif()
+      endif()
     endif()
-    message(STATUS "Re-branded: ${path}")
+    message(FATAL_ERROR "${path} was changed by the install and could not be re-branded "
+                        "(exit code ${rc}):\n${text}")
   endforeach()
 endfunction()
 
