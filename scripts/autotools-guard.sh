@@ -15,12 +15,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh autoconf automake make
 build=$(realpath -m "${1:-build}")
 source scripts/lib/build_dir.sh
-ensure_build "$build"
-cmake --build "$build" -j2 --target morvex_installed >/dev/null
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+install_scratch "$build"
 libdir=$(dirname "$(find "$prefix" -name libmorvex.a | head -n1)")
 guard=$(find "$prefix" -name morvex_guard.o | head -n1)
 

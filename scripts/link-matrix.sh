@@ -18,12 +18,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang lld mold binutils
 build=$(realpath -m "${1:-build}")
 source scripts/lib/build_dir.sh
-ensure_build "$build"
-cmake --build "$build" -j2 --target morvex_installed >/dev/null
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/prefix" >/dev/null
-prefix=$work/prefix
+install_scratch "$build"
 lib=$(find "$prefix" -name libmorvex.a | head -n1)
 guard=$(find "$prefix" -name morvex_guard.o | head -n1)
 hdrgen=$prefix/bin/hdrgen
