@@ -183,18 +183,23 @@ TEST_F(DavodFaults, WriteThatFailsPartWayIsReportedAsAFailure) {
 }
 
 TEST(BlkcheckFaults, UnreadableFileIsReported) {
-    // Root reads any file: then blkcheck runs as an unprivileged user.
+    // Root reads any file: then blkcheck runs as an unprivileged user, from a
+    // copy beside the file (the build tree may lie in a folder that user
+    // cannot enter, and blkcheck reads its own file).
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
     std::vector<std::string> argv = {BLKCHECK_PROGRAM, "secret.bin"};
     if (geteuid() == 0) {
         if (access("/usr/bin/setpriv", X_OK) != 0) {
             GTEST_SKIP() << "needs setpriv to run blkcheck as another user";
         }
-        argv.insert(argv.begin(),
-                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        const std::string copy = dir.file("blkcheck");
+        std::filesystem::copy_file(BLKCHECK_PROGRAM, copy);
+        chmod(copy.c_str(), 0755);
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", copy,
+                "secret.bin"};
     }
-    TempDir dir;
     write_file(dir.file("secret.bin"), Bytes(3000, 'x'));
-    chmod(dir.path().c_str(), 0777);
     chmod(dir.file("secret.bin").c_str(), 0);
     const RunResult r = run_program(argv, dir.path());
     EXPECT_EQ(r.exit_code, 2) << r.out;
