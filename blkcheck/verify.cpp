@@ -51,11 +51,10 @@ Outcome judge(const std::string &host_name, const RecordWindows &windows,
     Outcome out;
     for (const int32_t offset : windows.exact) {
         for (const CheckFunction &f : functions_to_try(function)) {
-            blkfunc = f.fn;
             uint32_t value = 0;
             unsigned char record[BLK_RECORD_SIZE];
             const int status = morvex_common::tool_file_check(host_name.c_str(), offset,
-                                                              kCheckBuffer, &value, record);
+                                                              kCheckBuffer, f.fn, &value, record);
             if (status == 0) {
                 return {kUnchanged, &f, offset, 0};
             }

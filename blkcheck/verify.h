@@ -34,7 +34,7 @@ struct Outcome {
 // the file unchanged (the first one in file order, the first function in the
 // order crc32, chksum8, chksum32); otherwise an exact window makes it changed
 // (check value differs), else a misfit window (length differs).  A positive
-// status is a failure to read the file.  Sets blkfunc.
+// status is a failure to read the file.
 Outcome judge(const std::string &host_name, const RecordWindows &windows,
               const CheckFunction *function);
 

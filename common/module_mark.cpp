@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <vector>
 
+#include "common/tool_file_check.h"
 #include "host/tools/mapping_guard.h"
-#include "lib/mapped_windows.h"
+#include "lib/window_source.h"
 #include "morvex.h"
 
 namespace morvex_common {
@@ -138,52 +138,49 @@ void scan_starts(const unsigned char *p, size_t count, ModuleMark &mark) {
     }
 }
 
-// Number of note starts in a run of n bytes that begins at a start.
-size_t starts_in(size_t n) { return n < kMarkNoteSize ? 0 : (n - kMarkNoteSize) / 4 + 1; }
-
 }  // namespace
 
-bool scan_module_mark(FILE *f, int32_t length, ModuleMark &mark, size_t chunk) {
+void MarkScanner::feed(const unsigned char *bytes, int32_t pos, int32_t n) {
+    if (n < static_cast<int32_t>(kMarkNoteSize)) {
+        return;
+    }
+    const int32_t last = pos + n - static_cast<int32_t>(kMarkNoteSize);
+    const int32_t aligned = (pos + 3) / 4 * 4;
+    const int32_t first = std::max(next_, aligned);
+    if (first > last) {
+        return;
+    }
+    const auto count = static_cast<size_t>((last - first) / 4 + 1);
+    scan_starts(bytes + (first - pos), count, mark_);
+    next_ = first + static_cast<int32_t>(4 * count);
+}
+
+bool scan_module_mark(FILE *f, int32_t length, ModuleMark &mark) {
     static_assert(sizeof(blk_mark_note) == kMarkNoteSize, "a note is 32 bytes");
     if (length < 0) {
         return false;
     }
-    const auto total = static_cast<size_t>(length);
-    if (mapping_guard::installed()) {
-        BlkMappedWindows windows(f, length);
-        const mapping_guard::Armed armed;
-        size_t pos = 0;
-        bool mapped = true;
-        while (mapped && starts_in(total - pos) > 0) {
-            const size_t n = std::min<size_t>(BlkMappedWindows::kMaxRun, total - pos);
-            const unsigned char *run =
-                windows.get(static_cast<int32_t>(pos), static_cast<int32_t>(n));
-            if (run == nullptr) {
-                mapped = false;  // read from here on
-                break;
-            }
-            scan_starts(run, starts_in(n), mark);
-            pos += 4 * starts_in(n);
-        }
-        if (armed.faulted()) {
+    // Runs from a mapping where the mapping guard makes that safe, else
+    // read; a run ends where the next begins less the bytes of a note, so
+    // that no note is missed between two.
+    BlkWindowSource source(f, length, tool_window_policy());
+    MarkScanner scanner;
+    const mapping_guard::Armed armed;
+    const int32_t last_start = length - static_cast<int32_t>(kMarkNoteSize);
+    while (scanner.next() <= last_start) {
+        const int32_t pos = scanner.next();
+        int32_t want = std::min(source.max_chunk(4), length - pos);
+        int32_t got = 0;
+        const unsigned char *run = source.get(pos, &want, &got);
+        if (got < want || armed.faulted()) {
             return false;
         }
-        if (mapped) {
-            return true;
-        }
-        // Marks are sets: bytes seen twice change nothing.
+        scanner.feed(run, pos, got);
     }
-    std::vector<unsigned char> buf(std::max<size_t>(chunk, kMarkNoteSize));
-    size_t pos = 0;
-    while (starts_in(total - pos) > 0) {
-        const size_t n = std::min(buf.size(), total - pos);
-        if (std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0 ||
-            std::fread(buf.data(), 1, n, f) != n) {
-            return false;
-        }
-        scan_starts(buf.data(), starts_in(n), mark);
-        pos += 4 * starts_in(n);
+    if (armed.faulted()) {
+        return false;
     }
+    mark = scanner.mark();
     return true;
 }
 

@@ -32,17 +32,32 @@ struct ModuleMark {
 
 // Size of one note.
 constexpr size_t kMarkNoteSize = 32;
-// Read size of the scan.
-constexpr size_t kMarkScanChunk = size_t{64} * 1024;
 
 // Adds what the note at p (kMarkNoteSize bytes) says to mark; false when the
 // bytes are not a note of ours.
 bool read_mark_note(const unsigned char *p, ModuleMark &mark);
 
+// Reads the notes of a file that is handed over in runs of its bytes, each
+// run starting at or before the first note start not looked at yet (next()),
+// so that a pass over the file for another purpose reads them on the way.
+class MarkScanner {
+public:
+    // Adds what the notes say that start at the 4-aligned offsets from next()
+    // on and lie wholly in the n bytes at file offset pos.
+    void feed(const unsigned char *bytes, int32_t pos, int32_t n);
+    // The first note start not looked at yet.
+    int32_t next() const { return next_; }
+    const ModuleMark &mark() const { return mark_; }
+
+private:
+    int32_t next_ = 0;
+    ModuleMark mark_;
+};
+
 // Scans the first length bytes of the open stream's file for notes: through
-// mappings where the tool installed the mapping guard, else read in chunks
-// of chunk bytes.  Returns false when part of it could not be read.
-bool scan_module_mark(FILE *f, int32_t length, ModuleMark &mark, size_t chunk = kMarkScanChunk);
+// mappings where the tool installed the mapping guard, else read.  Returns
+// false when part of it could not be read.
+bool scan_module_mark(FILE *f, int32_t length, ModuleMark &mark);
 
 // The function a module is protected with: the chosen one when every chosen
 // note names it; else the linked one when exactly one is linked.

@@ -6,7 +6,7 @@
 #include "common/ascii_text.h"
 #include "common/block_functions.h"
 #include "davod/exit_codes.h"
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod/target_names.h"
 
 using morvex_common::copy_field;
@@ -28,7 +28,7 @@ size_t made_target_length(const char *arg) {
 }
 
 // Takes the target's name and resolves it on the host, once for the run.
-void make_target_file(RunState &run, const char *arg) {
+void make_target_file(Settings &run, const char *arg) {
     char *name = run.target_file;
     copy_field(name, sizeof run.target_file, arg);
     upper_ascii(name);
@@ -41,7 +41,7 @@ void make_target_file(RunState &run, const char *arg) {
 // Runs the six switch tests, in order, on one switch.  Each of us=, uf=, c=
 // and s= that passes moves the test position past its own name, so the
 // tests after it look at its value.
-void apply_switch(RunState &run, char *work) {
+void apply_switch(Settings &run, char *work) {
     char *at = work + 1;
     if (starts_with_ignore_case(at, "us=")) {
         copy_field(run.user_string, sizeof run.user_string, at + 3);
@@ -83,23 +83,13 @@ void apply_switch(RunState &run, char *work) {
 
 }  // namespace
 
-InfoRequest info_request(RunState &run, int argc, char **argv) {
-    // The driver shows the usage for a bare command line before it asks.
-    if (argc < 2) {
-        return InfoRequest::kNone;
-    }
-    const bool help = std::strcmp(argv[1], "--help") == 0;
-    if (!help && std::strcmp(argv[1], "--version") != 0) {
-        return InfoRequest::kNone;
-    }
-    make_target_file(run, argv[1]);
-    if (target_is_file(run.target_path)) {
-        return InfoRequest::kNone;
-    }
-    return help ? InfoRequest::kHelp : InfoRequest::kVersion;
+bool names_target_file(const char *word) {
+    Settings probe;
+    make_target_file(probe, word);
+    return target_is_file(probe.target_path);
 }
 
-int do_args(RunState &run, int argc, char **argv) {
+int do_args(Settings &run, int argc, char **argv) {
     const char *first = argv[1];
     if (made_target_length(first) > static_cast<size_t>(kTargetFileSize - 1)) {
         std::printf(

@@ -5,7 +5,6 @@
 #include "davod/exit_codes.h"
 #include "davod/fatal_io.h"
 #include "davod/sig_array_check.h"
-#include "davod/target_names.h"
 #include "lib/record_layout.h"
 
 namespace {
@@ -45,10 +44,10 @@ bool check_record_layout(int32_t length, int32_t offset) {
     return true;
 }
 
-int write_sig_record(const RunState &run, FILE *stream) {
+int write_sig_record(const struct novblk &record, FILE *stream, int32_t offset) {
     unsigned char bytes[BLK_RECORD_SIZE];
-    blk_record_encode(&run.davod_rec, bytes);
-    seek_or_die(stream, run.sig_offset, SEEK_SET);
+    blk_record_encode(&record, bytes);
+    seek_or_die(stream, offset, SEEK_SET);
     if (!write_record_bytes(bytes, stream)) {
         std::printf("Error writing signature array to file..\n");
         return -2;
@@ -58,11 +57,11 @@ int write_sig_record(const RunState &run, FILE *stream) {
 
 // The same 16 bytes were just written at the same place (write_sig_record):
 // only a failing device refuses them now.
-int write_check_value(const RunState &run, FILE *stream) {
+int write_check_value(const struct novblk &record, FILE *stream, int32_t offset) {
     std::printf("Updating Check Value in file.\n");
-    seek_or_die(stream, run.sig_offset, SEEK_SET);
+    seek_or_die(stream, offset, SEEK_SET);
     unsigned char bytes[BLK_RECORD_SIZE];
-    blk_record_encode(&run.davod_rec, bytes);
+    blk_record_encode(&record, bytes);
     if (!write_record_bytes(bytes, stream)) {
         std::printf("Error writing Check Value data array to file..\n");
         return -1;
@@ -72,18 +71,18 @@ int write_check_value(const RunState &run, FILE *stream) {
 
 namespace {
 
-// The steps of davod_file on the target's open update stream.
-int brand_stream(RunState &run, FILE *stream) {
-    const int32_t offset = run.sig_offset;
+// The record with value 0 written and the user data placed: what the
+// computing pass covers.  Returns 0 or the run's exit code.
+int prepare_target(const Settings &settings, FILE *stream, int32_t offset, struct novblk *record) {
     const int32_t length = blk_fsize(stream);
     // The record as it is stored: fsize is the length minus one.
-    run.davod_rec.crc = 0;
-    run.davod_rec.offset = offset;
-    run.davod_rec.fsize = static_cast<uint32_t>(length) - 1U;
-    run.davod_rec.first_pt = 0;
-    run.davod_rec.bufsize = 0;
+    *record = {};
+    record->offset = offset;
+    record->fsize = static_cast<uint32_t>(length) - 1U;
 
-    const int array_status = check_sig_array(run, stream);
+    FoundArray array;
+    array.offset = offset;
+    const int array_status = check_sig_array(settings, stream, array);
     if (array_status != 0) {
         std::printf("Error, signature array fails validity check (%d)\n", array_status);
         return davod::kExitBadArray;
@@ -92,57 +91,57 @@ int brand_stream(RunState &run, FILE *stream) {
     if (!check_record_layout(length, offset)) {
         return davod::kExitBadArray;
     }
-    add_user_data(run, stream);
-    if (write_sig_record(run, stream) != 0) {
+    add_user_data(settings, array, stream);
+    if (write_sig_record(*record, stream, offset) != 0) {
         std::printf("Error writing Signature data to file..\n");
         return davod::kExitRecordWrite;
     }
+    return davod::kExitOk;
+}
 
-    const std::string host_name = run.target_path.value_or(run.target_file);
-    // The library's file check reads its function from blkfunc: the run's
-    // choice is handed over here, where the passes begin, and nowhere else.
-    blkfunc = run.block_fn;
+// The computing pass and the value stored, then the verifying pass.  The
+// passes read the file by its name, as a start of the program will.
+int compute_and_verify(const Settings &settings, FILE *stream, int32_t offset,
+                       struct novblk *record) {
+    const std::string host_name = settings.target_path.value_or(settings.target_file);
     unsigned char found[BLK_RECORD_SIZE];
     uint32_t value = 0;
     std::printf("Calculating Check Value for file..\n");
-    int status = run.file_check(host_name.c_str(), offset, kComputeBuffer, &value, found);
+    int status = settings.file_check(host_name.c_str(), offset, kComputeBuffer, settings.block_fn,
+                                     &value, found);
     // A positive status leaves a value that is not the file's check value:
     // it is never stored.
     if (status > 0) {
         std::printf("Warning unexpected error in check value calculation(%d) \n", status);
         return davod::kExitCheckFailed;
     }
-    run.davod_rec.crc = value;
-    if (write_check_value(run, stream) != 0) {
+    record->crc = value;
+    if (write_check_value(*record, stream, offset) != 0) {
         std::printf("Error writing Check Value to file..\n");
         return davod::kExitBadArray;
     }
-    if (run.verify_flag != 0) {
+    if (settings.verify_flag != 0) {
         std::printf("Verifying Check Value for file..\n");
-        status = run.file_check(host_name.c_str(), offset, kVerifyBuffer, &value, found);
+        status = settings.file_check(host_name.c_str(), offset, kVerifyBuffer, settings.block_fn,
+                                     &value, found);
         if (status != 0) {
             std::printf("Error %d verifying check value \n", status);
             std::printf("Status msg was \"%s\" \n", get_blk_err_msg(status));
             return davod::kExitCheckFailed;
         }
     }
-    return 0;
+    return davod::kExitOk;
 }
 
 }  // namespace
 
-int davod_file(RunState &run) {
-    // The search opened the same file for update a moment ago: only a file
-    // replaced or made read-only in between is refused here.
-    FILE *stream = open_target(run.target_path, "r+b");
-    if (stream == nullptr) {
-        std::printf("Error - Can't open file \"%s\"\n", run.target_file);
-        return davod::kExitNoUpdate;
-    }
-    const int result = brand_stream(run, stream);
-    std::fclose(stream);
+int davod_file(const Settings &settings, FILE *stream, int32_t offset, struct novblk *record) {
+    int result = prepare_target(settings, stream, offset, record);
     if (result == davod::kExitOk) {
-        std::printf("File (%s) successfully updated. \n", run.target_file);
+        result = compute_and_verify(settings, stream, offset, record);
+    }
+    if (result == davod::kExitOk) {
+        std::printf("File (%s) successfully updated. \n", settings.target_file);
     }
     return result;
 }

@@ -7,18 +7,19 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "morvex.h"
 
 // Stream buffer sizes of the computing and the verifying pass.
 constexpr uint16_t kComputeBuffer = 13000;
 constexpr uint16_t kVerifyBuffer = 12000;
 
-// Brands the run's target, whose array lies at run.sig_offset.  Returns
-// davod::kExitOk on success, else the pass's status from exit_codes.h
-// (kExitNoUpdate, kExitBadArray - the file then unchanged unless the check
-// value could not be written -, kExitCheckFailed, kExitRecordWrite).
-int davod_file(RunState &run);
+// Brands the target, open for update in stream, whose array lies at offset;
+// *record receives the record as written.  Returns davod::kExitOk on
+// success, else the pass's status from exit_codes.h (kExitBadArray - the
+// file then unchanged unless the check value could not be written -,
+// kExitCheckFailed, kExitRecordWrite).
+int davod_file(const Settings &settings, FILE *stream, int32_t offset, struct novblk *record);
 
 // Checks, before anything is written, that a record at offset in a file of
 // length bytes (-1: unknown or 2 GiB or more) can be verified: offset at
@@ -27,13 +28,13 @@ int davod_file(RunState &run);
 // false otherwise.
 bool check_record_layout(int32_t length, int32_t offset);
 
-// Writes run.davod_rec over the first 16 bytes of the array.  Returns 0, or
-// -2 when the write fell short.
-int write_sig_record(const RunState &run, FILE *stream);
+// Writes record over the first 16 bytes of the array at offset.  Returns 0,
+// or -2 when the write fell short.
+int write_sig_record(const struct novblk &record, FILE *stream, int32_t offset);
 
-// Rewrites run.davod_rec, now with its check value, over the array.
+// Rewrites record, now with its check value, over the array at offset.
 // Returns 0, or -1 when the write fell short.
-int write_check_value(const RunState &run, FILE *stream);
+int write_check_value(const struct novblk &record, FILE *stream, int32_t offset);
 
 // Prints the five fields of a record.
 void show_record(const struct novblk *record);

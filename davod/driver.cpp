@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/hint.h"
+#include "common/info_request.h"
 #include "common/self_check.h"
 #include "davod/args.h"
 #include "davod/branding.h"
@@ -12,33 +13,26 @@
 #include "davod/lock_wait.h"
 #include "davod/marked_function.h"
 #include "davod/rebrand.h"
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod/signature_search.h"
+#include "davod/target_names.h"
+#include "davod/target_scan.h"
 #include "host/tools/file_lock.h"
 #include "host/tools/host_clock.h"
 #include "host/tools/mapping_guard.h"
-#include "lib/record_layout.h"
 #include "morvex.h"
 
 namespace {
 
-// Searches the target and brands it when the signature occurs exactly once.
-int search_and_brand(RunState &run) {
-    // Held from the search to the verification, so that two runs on one
-    // target (two rules of a parallel build) never interleave.  Where the
-    // target cannot be opened or its file system has no locks, the run goes
-    // on and the search reports what it finds.
-    file_lock::Exclusive lock;
-    if (run.target_path &&
-        lock.acquire(run.target_path->c_str(), lock_wait_ms()) == file_lock::Status::busy) {
-        std::printf("Error - File (%s) is being branded by another process.\n", run.target_file);
-        return davod::kExitFailed;
-    }
+// Tells what the search found and brands the target when the signature
+// occurs exactly once.
+int brand_if_found_once(const Settings &run, FILE *stream, const SearchOutcome &search,
+                        struct novblk *record) {
     int count = 0;
-    run.sig_offset = find_signature(run, &count);
+    const int32_t offset = report_search(run, search, &count);
     if (count == 0) {
         std::printf("Signature string (%s) not found.\n", run.search_sig);
-        if (run.sig_offset == 0) {  // the whole file was searched
+        if (offset == 0) {  // the whole file was searched
             morvex_common::hint(
                 "davod",
                 "%s holds no signature array with this signature: it is branded "
@@ -50,12 +44,59 @@ int search_and_brand(RunState &run) {
         return davod::kExitFailed;
     }
     if (count == 1) {
-        std::printf("Signature found at offset %ld.\n", static_cast<long>(run.sig_offset));
-        return davod_file(run);
+        std::printf("Signature found at offset %ld.\n", static_cast<long>(offset));
+        return davod_file(run, stream, offset, record);
     }
     std::printf("Error, Signature found %d times.\n", count);
     std::printf("Make string longer or different.\n");
     return davod::kExitFailed;
+}
+
+// The target's update stream, closed at the end of the run.
+struct TargetStream {
+    FILE *stream;
+    explicit TargetStream(FILE *f) : stream(f) {}
+    ~TargetStream() {
+        if (stream != nullptr) {
+            std::fclose(stream);
+        }
+    }
+    TargetStream(const TargetStream &) = delete;
+    TargetStream &operator=(const TargetStream &) = delete;
+};
+
+// The run once its command line is taken: the target read once (the
+// search, and the mark on the way), then branded through the same stream.
+int brand_target(Settings &run, struct novblk *record) {
+    measure_signature(run);
+    const bool searching = run.siglen >= kMinSigLen;
+    // Held from the search to the verification, and until the stream is
+    // closed, so that two runs on one target (two rules of a parallel build)
+    // never interleave.  Where the target cannot be opened or its file
+    // system has no locks, the run goes on and the search reports what it
+    // finds.
+    file_lock::Exclusive lock;
+    const TargetStream target(searching ? open_target(run.target_path, "r+b") : nullptr);
+    const bool busy =
+        searching && run.target_path &&
+        lock.acquire(run.target_path->c_str(), lock_wait_ms()) == file_lock::Status::busy;
+    const TargetScan scan = scan_target(run, target.stream, searching && !busy);
+
+    // The file's own mark settles the function, or refuses a /c= against it.
+    if (take_marked_function(run, scan.mark_read ? &scan.mark : nullptr) != 0) {
+        return davod::kExitFailed;
+    }
+    std::printf("Using function %s() for block check calculation.\n", run.blkfunction);
+    if (!searching) {
+        std::printf("Error - Signature string (%s) must be at least (%d) chars.\n", run.search_sig,
+                    kMinSigLen);
+        return davod::kExitBadCommandLine;
+    }
+    if (busy) {
+        std::printf("Error - File (%s) is being branded by another process.\n", run.target_file);
+        return davod::kExitFailed;
+    }
+    return brand_if_found_once(run, target.stream, scan.search, record);
 }
 
 }  // namespace
@@ -77,11 +118,11 @@ int davod_main(int argc, char **argv) {
         do_help();
         return davod::kExitFailed;
     }
-    RunState run;
     // The banner above is the version.
-    const InfoRequest info = info_request(run, argc, argv);
-    if (info != InfoRequest::kNone) {
-        if (info == InfoRequest::kHelp) {
+    const morvex_common::InfoRequest info =
+        morvex_common::info_request(argc, argv, names_target_file);
+    if (info != morvex_common::InfoRequest::kNone) {
+        if (info == morvex_common::InfoRequest::kHelp) {
             do_help();
             std::fflush(stdout);
             rebrand_help();
@@ -89,36 +130,21 @@ int davod_main(int argc, char **argv) {
         return morvex_common::after_self_check(self, davod::kExitOk);
     }
 
+    Settings run;
     set_defaults(run);
     const int refused = do_args(run, argc, argv);
     if (refused != 0) {
         return refused;
     }
-    // The file's own mark settles the function, or refuses a /c= against it.
-    if (take_marked_function(run) != 0) {
-        std::printf("Exiting - operation not successful. \n");
-        return morvex_common::after_self_check(self, davod::kExitFailed);
-    }
-    std::printf("Using function %s() for block check calculation.\n", run.blkfunction);
-    run.siglen = static_cast<uint16_t>(std::strlen(run.search_sig));
-    run.sig_hdr_len = static_cast<int16_t>(blk_layout::array_header_length(run.siglen));
-
-    int result = davod::kExitOk;
-    if (run.siglen < kMinSigLen) {
-        std::printf("Error - Signature string (%s) must be at least (%d) chars.\n", run.search_sig,
-                    kMinSigLen);
-        result = davod::kExitBadCommandLine;
-    } else {
-        result = search_and_brand(run);
-    }
-
+    struct novblk record = {};
+    const int result = brand_target(run, &record);
     if (result != davod::kExitOk) {
         std::printf("Exiting - operation not successful. \n");
     } else {
         const auto elapsed = static_cast<int16_t>(host_clock::now() - start + 1);
         std::printf("%d seconds to brand %s. \n", static_cast<int>(elapsed), run.target_file);
         if (run.verbose_flag != 0) {
-            show_record(&run.davod_rec);
+            show_record(&record);
         }
     }
     // A failed check of the program's own file decides the result, whatever

@@ -6,21 +6,12 @@
 #include "common/ascii_text.h"
 #include "common/block_functions.h"
 #include "common/module_mark.h"
-#include "davod/target_names.h"
-#include "morvex.h"
 
-int take_marked_function(RunState &run) {
-    FILE *stream = open_target(run.target_path, "rb");
-    if (stream == nullptr) {
+int take_marked_function(Settings &run, const morvex_common::ModuleMark *mark) {
+    if (mark == nullptr) {
         return 0;
     }
-    morvex_common::ModuleMark mark;
-    const bool read = morvex_common::scan_module_mark(stream, blk_fsize(stream), mark);
-    std::fclose(stream);
-    if (!read) {
-        return 0;
-    }
-    const morvex_common::MarkedFunction marked = morvex_common::marked_function(mark);
+    const morvex_common::MarkedFunction marked = morvex_common::marked_function(*mark);
     if (marked.reading == morvex_common::MarkReading::kNone) {
         return 0;
     }

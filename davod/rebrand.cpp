@@ -140,10 +140,10 @@ RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
     if (!write_at(stream, offset, bytes)) {
         return undo(stream, offset, old, kRebrandWriteFailed, "the record cannot be written");
     }
-    blkfunc = function->fn;
     unsigned char read_back[BLK_RECORD_SIZE];
     uint32_t value = 0;
-    int status = settings.file_check(path.c_str(), offset, kComputeBuffer, &value, read_back);
+    int status =
+        settings.file_check(path.c_str(), offset, kComputeBuffer, function->fn, &value, read_back);
     if (status > 0) {
         return undo(
             stream, offset, old, kRebrandCheckFailed,
@@ -154,7 +154,8 @@ RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
     if (!write_at(stream, offset, bytes)) {
         return undo(stream, offset, old, kRebrandWriteFailed, "the check value cannot be written");
     }
-    status = settings.file_check(path.c_str(), offset, kVerifyBuffer, &value, read_back);
+    status =
+        settings.file_check(path.c_str(), offset, kVerifyBuffer, function->fn, &value, read_back);
     if (status != 0) {
         return undo(
             stream, offset, old, kRebrandCheckFailed,

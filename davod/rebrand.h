@@ -18,7 +18,7 @@
 #include <string>
 
 #include "common/block_functions.h"
-#include "davod/run_state.h"
+#include "davod/settings.h"
 
 // Exit codes of one file (the run ends with the first file's nonzero one).
 enum RebrandCode : int {

@@ -327,8 +327,13 @@ extern "C" int calc_crc_file(const char *filename, int32_t offset, uint16_t bufs
 }
 
 int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
-                             unsigned char *nov1) {
-    return check_file(filename, offset, bufsize, crcp, nov1, blkfunc, BlkWindowPolicy::kMapAny);
+                             unsigned char *nov1, blk_check_fn fn) {
+    return check_file(filename, offset, bufsize, crcp, nov1, fn, BlkWindowPolicy::kMapAny);
+}
+
+int blk_calc_crc_file_with(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                           unsigned char *nov1, blk_check_fn fn) {
+    return check_file(filename, offset, bufsize, crcp, nov1, fn, BlkWindowPolicy::kReadOnly);
 }
 
 int blk_calc_crc_own_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,

@@ -10,11 +10,18 @@
 
 #include <stdint.h>
 
-// calc_crc_file, with the same statuses, values and record, reading the file
-// through mappings wherever the system gives them.  The caller has made an
-// access past a shortened file's end harmless before the call.
+#include "morvex.h"
+
+// calc_crc_file with the block check function fn in place of blkfunc, with
+// the same statuses, values and record, reading the file through mappings
+// wherever the system gives them.  The caller has made an access past a
+// shortened file's end harmless before the call.
 int blk_calc_crc_file_mapped(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
-                             unsigned char *nov1);
+                             unsigned char *nov1, blk_check_fn fn);
+
+// calc_crc_file with the block check function fn in place of blkfunc.
+int blk_calc_crc_file_with(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                           unsigned char *nov1, blk_check_fn fn);
 
 // calc_crc_file for the running program's own file, which may be mapped
 // whether or not the program guards its mappings: morvex() calls it.

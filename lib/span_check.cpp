@@ -2,122 +2,19 @@
 // or, for the running program's own file, from a mapping (see span_check.h),
 // or from a short file that the file check has read whole.
 //
-// Where a mapping is safe.  A mapped file that another process shortens
-// raises a signal at the next access past its new end, and the library never
-// installs a signal handler nor touches one the program installed.  So the
-// library maps on its own only the running program's own executable file:
-// the loader already maps it, so a second mapping brings no failure the
-// program did not already have, and Linux and Windows refuse to shorten or
-// rewrite a running program's file at all.  Every other file is read, in
-// windows, with large reads: a file that shrinks under them gives a short
-// read and the block loop's status.  A program that handles that signal
-// itself (the tools do, see host/tools/mapping_guard.h) may ask for mappings of any
-// file (kMapAny).  A file already shorter than measured when a window is due
-// is read, not mapped, so that it gives the block loop's status.
-//
-// Memory: at most one window is held at a time (256 KiB of buffer, or 4 MiB
-// mapped and released before the next), whatever the file's length, which
-// also keeps the address space used small on 32-bit hosts.
+// Where a mapping is safe, and what a window holds: window_source.h.
 #include "span_check.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-#include "host/library/file_window.h"
-#include "mapped_windows.h"
 #include "record_layout.h"
+#include "window_source.h"
 
 namespace {
 
 constexpr int32_t kBlock = blk_layout::kBlockSize;
 constexpr int32_t kZeroLen = blk_layout::kZeroedBytes;
-// A window of a large read: several blocks per call, still in the CPU's cache
-// when the block check function reads it.
-constexpr size_t kReadWindow = size_t{256} * 1024;
-// Where not even the read window can be allocated, reads go through a small
-// buffer of the call's own: slower, never a different status.
-constexpr size_t kSmallWindow = 4096;
-
-// Hands out consecutive parts of the file: from a mapping where the policy
-// allows one and the system gives it, else from large reads.
-class WindowSource {
-public:
-    WindowSource(FILE *f, int32_t fsiz, BlkWindowPolicy policy)
-        : f_(f), fsiz_(fsiz), mapping_(may_map(f, policy)), windows_(f, fsiz) {}
-    ~WindowSource() { free(buffer_); }
-    WindowSource(const WindowSource &) = delete;
-    WindowSource &operator=(const WindowSource &) = delete;
-
-    // The longest part get() hands out in one piece, whole blocks.
-    int32_t max_chunk() {
-        if (mapping_) {
-            return BlkMappedWindows::kMaxRun;
-        }
-        return static_cast<int32_t>(read_buffer_size() / kBlock * kBlock);
-    }
-
-    // Up to *want bytes from pos (at most max_chunk(), or 514); lowers *want
-    // where it can hand out fewer at once (a mapping that failed, from then
-    // on read).  *got receives how many of them the file holds: fewer only
-    // at its end or on an error.
-    const unsigned char *get(int32_t pos, int32_t *want, int32_t *got) {
-        if (mapping_) {
-            const unsigned char *p = get_mapped(pos, *want, got);
-            if (p != nullptr) {
-                return p;
-            }
-            mapping_ = false;  // no mapping to be had: read from here on
-        }
-        unsigned char *buffer = read_buffer();
-        const int32_t room = static_cast<int32_t>(read_buffer_size());
-        *want = *want < room ? *want : room;
-        const long n = blk_host_read_at(f_, pos, buffer, static_cast<size_t>(*want));
-        *got = n < 0 ? 0 : static_cast<int32_t>(n);
-        return buffer;
-    }
-
-private:
-    static bool may_map(FILE *f, BlkWindowPolicy policy) {
-        switch (policy) {
-            case BlkWindowPolicy::kMapAny:
-                return true;
-            case BlkWindowPolicy::kMapRunningImage:
-                return blk_host_is_running_image(f);
-            case BlkWindowPolicy::kReadOnly:
-                break;
-        }
-        return false;
-    }
-
-    const unsigned char *get_mapped(int32_t pos, int32_t want, int32_t *got) {
-        // Only the length measured at the start is mapped: a file that has
-        // grown since is checked up to that length, as the block loop does.
-        const int32_t have = pos < fsiz_ ? fsiz_ - pos : 0;
-        *got = want < have ? want : have;
-        return windows_.get(pos, *got);
-    }
-
-    size_t read_buffer_size() {
-        (void)read_buffer();
-        return buffer_ != nullptr ? kReadWindow : kSmallWindow;
-    }
-
-    unsigned char *read_buffer() {
-        if (buffer_ == nullptr && !tried_alloc_) {
-            tried_alloc_ = true;
-            buffer_ = static_cast<unsigned char *>(malloc(kReadWindow));
-        }
-        return buffer_ != nullptr ? buffer_ : small_;
-    }
-
-    FILE *f_;
-    int32_t fsiz_;
-    bool mapping_;
-    BlkMappedWindows windows_;
-    unsigned char *buffer_ = nullptr;
-    bool tried_alloc_ = false;
-    unsigned char small_[kSmallWindow] = {};
-};
 
 uint32_t call(blk_check_fn fn, const unsigned char *p, int32_t n, uint32_t value) {
     if (n <= 0) {
@@ -150,7 +47,7 @@ uint32_t feed_blocks(blk_check_fn fn, const unsigned char *p, int32_t pos, int32
 class BytesSource {
 public:
     BytesSource(const unsigned char *bytes, int32_t fsiz) : bytes_(bytes), fsiz_(fsiz) {}
-    static int32_t max_chunk() { return INT32_MAX / kBlock * kBlock; }
+    static int32_t max_chunk(int32_t unit) { return INT32_MAX / unit * unit; }
     const unsigned char *get(int32_t pos, const int32_t *want, int32_t *got) const {
         const int32_t have = pos < fsiz_ ? fsiz_ - pos : 0;
         *got = *want < have ? *want : have;
@@ -194,7 +91,7 @@ void check_spans(Source &source, const BlkBlockLayout &layout, blk_check_fn fn, 
     int32_t pos = first_pt;
     while (pos < full_end) {
         const int32_t left = full_end - pos;
-        const int32_t chunk = source.max_chunk();
+        const int32_t chunk = source.max_chunk(kBlock);
         want = left < chunk ? left : chunk;
         p = source.get(pos, &want, &got);
         const int32_t whole = got / kBlock * kBlock;
@@ -231,7 +128,7 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
     if (!blk_is_builtin_function(fn)) {
         return false;
     }
-    WindowSource source(f, layout.fsiz, policy);
+    BlkWindowSource source(f, layout.fsiz, policy);
     check_spans(source, layout, fn, crc, status);
     return true;
 }

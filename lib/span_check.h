@@ -19,6 +19,7 @@
 #include <stdio.h>
 
 #include "morvex.h"
+#include "window_policy.h"
 
 // How the file check cuts a file: all from the file's record.
 struct BlkBlockLayout {
@@ -29,13 +30,6 @@ struct BlkBlockLayout {
 
 // Whether fn is crc32, chksum8 or chksum32.
 bool blk_is_builtin_function(blk_check_fn fn);
-
-// Where the file check may map the file instead of reading it.
-enum class BlkWindowPolicy {
-    kReadOnly,         // large reads only
-    kMapRunningImage,  // a mapping when f is the running program's own file
-    kMapAny            // a mapping of any file: the caller makes it safe
-};
 
 // Computes the check value of f's file as the block loop would, from *crc,
 // reading the file at offsets and leaving the stream's position undefined.

@@ -7,7 +7,7 @@
 
 #include "arg_vector.h"
 #include "davod/args.h"
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "failure.h"
 #include "morvex.h"
 #include "targets.h"
@@ -35,7 +35,7 @@ const char *davod_args_one(const uint8_t *data, size_t size) {
         return nullptr;
     }
     // A run starts from the program's initial settings.
-    RunState run;
+    Settings run;
     set_defaults(run);
     const int refused = do_args(run, args.argc(), args.argv());
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod/sig_array_check.h"
 #include "failure.h"
 #include "fuzz_input.h"
@@ -77,10 +77,11 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
     const uint8_t flag = file[offset + len + 3];
 
     // The settings that the command line and the search give.
-    RunState run;
+    Settings run;
     run.siglen = static_cast<uint16_t>(len);
     run.sig_hdr_len = static_cast<int16_t>(hdr_len);
-    run.sig_offset = static_cast<int32_t>(offset);
+    FoundArray array;
+    array.offset = static_cast<int32_t>(offset);
     run.user_string[0] = '\0';
     run.user_file[0] = '\0';
     run.user_data_given = 0;
@@ -136,17 +137,16 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
     if (stream == nullptr) {
         return failure("cannot open the scratch file %s", path.c_str());
     }
-    const int got = check_sig_array(run, stream);
+    const int got = check_sig_array(run, stream, array);
     const long position = ftell(stream);
     if (got != want) {
         fclose(stream);
         return failure("check_sig_array, size %u at %zu in %zu bytes: %d, expected %d",
                        static_cast<unsigned>(ar_size), offset, file.size(), got, want);
     }
-    if (got == 0 && (position != static_cast<long>(offset) || run.array_copy.size() != ar_size ||
-                     memcmp(run.array_copy.data(), file.data() + offset, ar_size) != 0 ||
-                     run.array_size != ar_size || run.user_data_flag != flag ||
-                     run.user_space != static_cast<uint16_t>(ar_size - 16))) {
+    if (got == 0 &&
+        (position != static_cast<long>(offset) || array.array_size != ar_size ||
+         array.user_data_flag != flag || array.user_space != static_cast<uint16_t>(ar_size - 16))) {
         fclose(stream);
         return failure("check_sig_array accepted size %u at %zu but left the wrong state",
                        static_cast<unsigned>(ar_size), offset);
@@ -161,7 +161,7 @@ const char *sig_array_one(const uint8_t *data, size_t size) {
     }
     std::vector<unsigned char> expected = file;
     if (got == 0 && !fatal) {
-        if (add_user_data(run, stream) != 0) {
+        if (add_user_data(run, array, stream) != 0) {
             fclose(stream);
             return failure("add_user_data returned nonzero");
         }

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod/signature_search.h"
 #include "failure.h"
 #include "fuzz_input.h"
@@ -133,7 +133,7 @@ const char *signature_search_one(const uint8_t *data, size_t size) {
     if (!put_file(path, file)) {
         return failure("cannot write the scratch file %s", path.c_str());
     }
-    RunState run;
+    Settings run;
     run.siglen = static_cast<uint16_t>(len);
     snprintf(run.search_sig, sizeof run.search_sig, "%s", sig.c_str());
     snprintf(run.target_file, sizeof run.target_file, "%s", "SEARCH.BIN");

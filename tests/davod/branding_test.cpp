@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod_fixture.h"
 #include "morvex.h"
 #include "temp_dir.h"
@@ -65,7 +65,6 @@ protected:
         set_defaults(run);
         run.siglen = static_cast<uint16_t>(kDefaultSig.size());
         run.sig_hdr_len = static_cast<int16_t>(run.siglen + 5);
-        run.sig_offset = 1000;
         std::snprintf(run.target_file, sizeof run.target_file, "%s", path.c_str());
         run.target_path = path;
     }
@@ -73,7 +72,11 @@ protected:
 
     int brand(std::string &out) {
         ::testing::internal::CaptureStdout();
-        const int result = davod_file(run);
+        FILE *stream = std::fopen(path.c_str(), "r+b");
+        EXPECT_NE(stream, nullptr);
+        struct novblk record = {};
+        const int result = davod_file(run, stream, 1000, &record);
+        std::fclose(stream);
         std::fflush(stdout);
         out = ::testing::internal::GetCapturedStdout();
         return result;
@@ -81,12 +84,12 @@ protected:
 
     TempDir dir;
     std::string path = dir.file("prog");
-    RunState run;
+    Settings run;
 };
 
 // A computing pass that fails after part of the file, leaving a running
 // value that is not the file's check value.
-int failing_pass(const char *, int32_t, uint16_t, uint32_t *crcp, unsigned char *) {
+int failing_pass(const char *, int32_t, uint16_t, blk_check_fn, uint32_t *crcp, unsigned char *) {
     *crcp = 0x12345678U;
     return 9;
 }
@@ -121,6 +124,7 @@ TEST_F(BrandInProcess, SucceedsWithTheLibraryPasses) {
                   path + ") successfully updated. \n");
     uint32_t value = 0;
     unsigned char record[BLK_RECORD_SIZE];
+    blkfunc = run.block_fn;
     EXPECT_EQ(calc_crc_file(path.c_str(), 1000, 8000, &value, record), 0);
 }
 

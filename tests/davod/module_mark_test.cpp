@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,15 +28,31 @@ constexpr uint8_t kChksum32 = 4;
 
 using morvex_test::mark_note;
 
+// The notes in bytes: read from a file (chunk 0), or handed to a scanner in
+// runs of chunk bytes as a pass over the file for another purpose would,
+// each run starting a byte before the first start not looked at yet.
 ModuleMark scan_bytes(const Bytes &bytes, size_t chunk) {
+    if (chunk > 0) {
+        morvex_common::MarkScanner scanner;
+        const auto size = static_cast<int32_t>(bytes.size());
+        int32_t pos = 0;
+        while (pos < size) {
+            const int32_t n = std::min(static_cast<int32_t>(chunk), size - pos);
+            scanner.feed(bytes.data() + pos, pos, n);
+            if (pos + n == size) {
+                break;
+            }
+            pos = std::max(0, scanner.next() - 1);
+        }
+        return scanner.mark();
+    }
     morvex_test::TempDir dir;
     const std::string path = dir.file("module");
     morvex_test::write_file(path, bytes);
     ModuleMark mark;
     FILE *f = std::fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr);
-    EXPECT_TRUE(
-        morvex_common::scan_module_mark(f, static_cast<int32_t>(bytes.size()), mark, chunk));
+    EXPECT_TRUE(morvex_common::scan_module_mark(f, static_cast<int32_t>(bytes.size()), mark));
     std::fclose(f);
     return mark;
 }
@@ -78,7 +95,7 @@ TEST(ModuleMark, NotesAreFoundInEitherByteOrderAndNearMissesAreNot) {
         // At the start, inside and at the very end of the file, and read in
         // pieces that cut the note in two.
         for (const auto &[at, tail] : {std::pair<size_t, size_t>{0, 300}, {76, 300}, {1000, 0}}) {
-            for (const size_t chunk : {size_t{33}, size_t{102}, morvex_common::kMarkScanChunk}) {
+            for (const size_t chunk : {size_t{33}, size_t{102}, size_t{0}}) {
                 SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(at) + " in reads of " +
                              std::to_string(chunk));
                 Bytes file = davod_test::filler(at + 32 + tail, 'M', 7);
@@ -99,7 +116,7 @@ TEST(ModuleMark, OnlyNotesAtMultiplesOfFourCount) {
     for (const size_t at : {size_t{1}, size_t{2}, size_t{3}, size_t{1001}}) {
         Bytes file = davod_test::filler(2000, 'M', 7);
         std::copy(n.begin(), n.end(), file.begin() + static_cast<long>(at));
-        EXPECT_EQ(scan_bytes(file, morvex_common::kMarkScanChunk).linked, 0) << at;
+        EXPECT_EQ(scan_bytes(file, 0).linked, 0) << at;
     }
 }
 

@@ -142,10 +142,10 @@ Bytes branded_then_changed(const std::string &path, const char *brand_with,
 
 // Whether the file now verifies with the named function.
 int check_with(const std::string &path, const char *name) {
-    blkfunc = fn(name)->fn;
     uint32_t value = 0;
     unsigned char record[BLK_RECORD_SIZE];
-    return morvex_common::tool_file_check(path.c_str(), kRecord, 8000, &value, record);
+    return morvex_common::tool_file_check(path.c_str(), kRecord, 8000, fn(name)->fn, &value,
+                                          record);
 }
 
 RebrandSettings settings_with(const char *c) {
@@ -201,13 +201,13 @@ TEST(Rebrand, FunctionComesFromTheMarkOrFromAgreeingSwitch) {
 }
 
 int g_calls = 0;
-int compute_fails(const char *, int32_t, uint16_t, uint32_t *value, unsigned char *) {
+int compute_fails(const char *, int32_t, uint16_t, blk_check_fn, uint32_t *value, unsigned char *) {
     *value = 0;
     return BLK_ERR_READ_BLOCK;
 }
-int verify_fails(const char *name, int32_t offset, uint16_t size, uint32_t *value,
+int verify_fails(const char *name, int32_t offset, uint16_t size, blk_check_fn f, uint32_t *value,
                  unsigned char *record) {
-    const int status = morvex_common::tool_file_check(name, offset, size, value, record);
+    const int status = morvex_common::tool_file_check(name, offset, size, f, value, record);
     return ++g_calls == 1 ? status : BLK_ERR_CHECK_VALUE;
 }
 

@@ -2,15 +2,17 @@
 // had already found the signature once before the failing read, since the
 // part it could not read may hold a second occurrence.  A rebranding whose
 // read fails refuses the file and leaves it as it was.  Linked with
-// -Wl,--wrap=fread, so that the test can make one read fail.
+// -Wl,--wrap for fread and pread, so that the test can make one read fail.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "davod/rebrand.h"
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod/signature_search.h"
 #include "davod_fixture.h"
 #include "morvex.h"
@@ -22,18 +24,35 @@ using davod_test::kDefaultSig;
 // The linker gives these names to the wrapped and the real function.
 // NOLINTBEGIN(bugprone-reserved-identifier,readability-identifier-naming)
 extern "C" size_t __real_fread(void *buf, size_t size, size_t count, FILE *stream);
+extern "C" ssize_t __real_pread(int fd, void *buf, size_t count, off_t offset);
+extern "C" ssize_t __real_pread64(int fd, void *buf, size_t count, off64_t offset);
 
 namespace {
-// Which fread call of the search fails, counted from 1; 0: none.
+// Which read call (fread or pread) fails, counted from 1; 0: none.
 int fail_call = 0;
 int calls = 0;
+
+bool fails_now() { return fail_call != 0 && ++calls == fail_call; }
 }  // namespace
 
 extern "C" size_t __wrap_fread(void *buf, size_t size, size_t count, FILE *stream) {
-    if (fail_call != 0 && ++calls == fail_call) {
-        return 0;
+    return fails_now() ? 0 : __real_fread(buf, size, count, stream);
+}
+
+extern "C" ssize_t __wrap_pread(int fd, void *buf, size_t count, off_t offset) {
+    if (fails_now()) {
+        errno = EIO;
+        return -1;
     }
-    return __real_fread(buf, size, count, stream);
+    return __real_pread(fd, buf, count, offset);
+}
+
+extern "C" ssize_t __wrap_pread64(int fd, void *buf, size_t count, off64_t offset) {
+    if (fails_now()) {
+        errno = EIO;
+        return -1;
+    }
+    return __real_pread64(fd, buf, count, offset);
 }
 // NOLINTEND(bugprone-reserved-identifier,readability-identifier-naming)
 
@@ -50,7 +69,7 @@ TEST(SearchReadError, APartialSearchFindsNothing) {
     std::copy(sig_z.begin(), sig_z.end(), file.begin() + 1000);
     morvex_test::write_file(path, file);
 
-    RunState run;
+    Settings run;
     run.siglen = static_cast<uint16_t>(kDefaultSig.size());
     std::snprintf(run.search_sig, sizeof run.search_sig, "%s", kDefaultSig.c_str());
     std::snprintf(run.target_file, sizeof run.target_file, "%s", "TARGET.EXE");

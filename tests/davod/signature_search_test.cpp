@@ -8,8 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod_fixture.h"
+#include "morvex.h"
+#include "record_fixture.h"
 #include "temp_dir.h"
 
 using namespace davod_test;
@@ -63,7 +65,7 @@ protected:
         return o;
     }
 
-    RunState run;
+    Settings run;
     TempDir dir;
     std::string path = dir.file("target");
     const std::string line = "Searching for signature (chk_signature) in file TARGET.EXE\n";
@@ -260,6 +262,38 @@ TEST_F(Search, MissingFile) {
     EXPECT_EQ(o.result, -1);
     EXPECT_EQ(o.count, 0);
     EXPECT_EQ(o.out, "Error - Can't open file (" + dir.file("missing") + ").\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The mark read on the search's way is the mark read alone, also where the
+// search rewinds past note starts that no chunk held whole: here a note
+// across the first chunk's end whose name ends the chunk in the signature's
+// first character, so that the next chunk starts 10 bytes before it.
+TEST(SearchWithMark, ReadsTheNotesTheRewindSkips) {
+    TempDir dir;
+    const std::string path = dir.file("target");
+    Bytes file = filler(2 * K + 100, 'v', 5);
+    const Bytes note = morvex_test::mark_note(BLK_MARK_FUNCTION_LINKED, "crc32");
+    put_at(file, K - 16, note);  // its name's 'v' is the chunk's last byte
+    write_file(path, file);
+
+    Settings run;
+    std::snprintf(run.search_sig, sizeof run.search_sig, "%s", "vortex_signature");
+    std::snprintf(run.target_file, sizeof run.target_file, "%s", "TARGET.EXE");
+    run.siglen = static_cast<uint16_t>(std::strlen(run.search_sig));
+    FILE *stream = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(stream, nullptr);
+    morvex_common::MarkScanner marks;
+    bool read = false;
+    const SearchOutcome outcome = search_target(run, stream, &marks, &read);
+    std::fclose(stream);
+    EXPECT_EQ(outcome.partial_chunks, 1);
+    EXPECT_EQ(outcome.count, 0);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(marks.mark().linked, 1U);  // crc32
 }
 
 }  // namespace

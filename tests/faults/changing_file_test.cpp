@@ -120,11 +120,10 @@ TEST(ChangingFile, TheToolsMappedCheckEndsWithAStatus) {
     ASSERT_TRUE(changer.started());
     for (int i = 0; i < 200; ++i) {
         for (const blk_check_fn fn : {crc32, chksum8, chksum32}) {
-            blkfunc = fn;
             uint32_t value = 0;
             unsigned char record[BLK_RECORD_SIZE];
             const int status = morvex_common::tool_file_check(
-                path.c_str(), static_cast<int32_t>(kOffset), 8000, &value, record);
+                path.c_str(), static_cast<int32_t>(kOffset), 8000, fn, &value, record);
             EXPECT_EQ(kStatuses.count(status), 1U) << status;
         }
     }
@@ -163,7 +162,7 @@ TEST(ChangingFile, AFaultedMappedCheckIsNeverAVerdict) {
         uint32_t value = 0;
         unsigned char record[BLK_RECORD_SIZE];
         return morvex_common::tool_file_check(path.c_str(), static_cast<int32_t>(kOffset), 8000,
-                                              &value, record);
+                                              crc32, &value, record);
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);

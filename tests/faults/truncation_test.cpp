@@ -10,7 +10,7 @@
 #include <string>
 
 #include "davod/branding.h"
-#include "davod/run_state.h"
+#include "davod/settings.h"
 #include "davod/signature_search.h"
 #include "fault_helpers.h"
 #include "morvex.h"
@@ -28,7 +28,7 @@ protected:
     // The driver's settings for a run on path, then the search.
     int32_t search(const Bytes &bytes) {
         write_file(path, bytes);
-        run = RunState{};
+        run = Settings{};
         set_defaults(run);
         snprintf(run.search_sig, sizeof run.search_sig, "%s", kSig.c_str());
         snprintf(run.target_file, sizeof run.target_file, "%s", path.c_str());
@@ -37,10 +37,19 @@ protected:
         run.sig_hdr_len = static_cast<int16_t>(run.siglen + 5);
         blkfunc = crc32;
         int count = 0;
-        run.sig_offset = find_signature(run, &count);
+        offset = find_signature(run, &count);
         EXPECT_EQ(count, 1);
-        EXPECT_EQ(run.sig_offset, static_cast<int32_t>(kOffset));
-        return run.sig_offset;
+        EXPECT_EQ(offset, static_cast<int32_t>(kOffset));
+        return offset;
+    }
+    // The branding on the target's update stream, as the driver runs it.
+    int brand() {
+        FILE *stream = fopen(path.c_str(), "r+b");
+        EXPECT_NE(stream, nullptr);
+        struct novblk record = {};
+        const int result = davod_file(run, stream, offset, &record);
+        fclose(stream);
+        return result;
     }
     void truncate_to(size_t size) {
         ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
@@ -50,7 +59,8 @@ protected:
     TempDir dir;
     std::string path = dir.file("PROG.EXE");
     Bytes truncated;
-    RunState run;
+    Settings run;
+    int32_t offset = 0;
 };
 
 TEST_F(TruncatedTarget, RefusedWithoutWriting) {
@@ -68,7 +78,7 @@ TEST_F(TruncatedTarget, RefusedWithoutWriting) {
         SCOPED_TRACE(c.what);
         search(make_target(8000, kOffset, kSig, 64, false));
         truncate_to(c.size);
-        EXPECT_EQ(davod_file(run), -2);
+        EXPECT_EQ(brand(), -2);
         EXPECT_EQ(read_file(path), truncated);
     }
 }
@@ -76,16 +86,17 @@ TEST_F(TruncatedTarget, RefusedWithoutWriting) {
 TEST_F(TruncatedTarget, CutInsideTheArrayEndsTheRunWithoutWriting) {
     search(make_target(8000, kOffset, kSig, 400, false));
     truncate_to(kOffset + 100);
-    EXPECT_EXIT(davod_file(run), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(brand(), ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(read_file(path), truncated);
 }
 
 TEST_F(TruncatedTarget, StillLongEnoughIsBrandedAndVerifies) {
-    const int32_t offset = search(make_target(8000, kOffset, kSig, 64, false));
+    search(make_target(8000, kOffset, kSig, 64, false));
     truncate_to(5000);
-    ASSERT_EQ(davod_file(run), 0);
+    ASSERT_EQ(brand(), 0);
     uint32_t value = 0;
     unsigned char record[BLK_RECORD_SIZE];
+    blkfunc = run.block_fn;
     EXPECT_EQ(calc_crc_file(path.c_str(), offset, 8000, &value, record), 0);
 }
 

@@ -1,14 +1,13 @@
-// The state of one brander run: what the command line asks for, what the
-// search and the array check find, and the record written into the target.
-// The driver owns the one instance and hands it down; nothing else in the
-// program keeps state.
-#ifndef MORVEX_DAVOD_RUN_STATE_H
-#define MORVEX_DAVOD_RUN_STATE_H
+// What a brander run is asked to do: the settings from its command line.
+// The driver holds them with the later stages of the run (the array the
+// search finds, sig_array_check.h; the record written, branding.h) and hands
+// each step what it needs; nothing else in the program keeps state.
+#ifndef MORVEX_DAVOD_SETTINGS_H
+#define MORVEX_DAVOD_SETTINGS_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/tool_file_check.h"
 #include "lib/record_layout.h"
@@ -29,10 +28,10 @@ constexpr int kMinSigLen = blk_layout::kMinSignatureLength;
 // The file check of both branding passes: the tools' calc_crc_file, through
 // mappings under the mapping guard where davod installed it.  Tests put
 // another function here to reach the paths of a failing pass.
-using file_check_fn = int (*)(const char *, int32_t, uint16_t, uint32_t *, unsigned char *);
+using file_check_fn = int (*)(const char *, int32_t, uint16_t, blk_check_fn, uint32_t *,
+                              unsigned char *);
 
-struct RunState {
-    // From the command line.
+struct Settings {
     char target_file[kTargetFileSize] = "";   // upper-cased, ".EXE" added without a '.'
     char search_sig[kSearchSigSize] = "";     // signature searched for
     char blkfunction[kBlkFunctionSize] = "";  // name of the block check function
@@ -47,26 +46,18 @@ struct RunState {
     // when the name is ambiguous.
     std::optional<std::string> target_path;
 
-    // Set by the driver before the search.
-    uint16_t siglen = 0;      // length of search_sig
-    int16_t sig_hdr_len = 0;  // the array header's length for siglen
-    // Set by the driver from the search; read by the branding.
-    int32_t sig_offset = 0;  // file offset of the found array
-
-    // From the array header (check_sig_array).
-    uint16_t array_size = 0;                // high byte first in the header
-    uint16_t user_space = 0;                // array_size - 16: bytes in the user area
-    uint8_t user_data_flag = 0;             // nonzero: the array has a user area to fill
-    std::vector<unsigned char> array_copy;  // the whole array as read
-    int32_t user_offset = 0;                // file offset of the user area
-
-    struct novblk davod_rec = {};  // the record written into the target
+    // The signature's length and its array header's, set once it is final.
+    uint16_t siglen = 0;
+    int16_t sig_hdr_len = 0;
 
     file_check_fn file_check = morvex_common::tool_file_check;
 };
 
 // The defaults of a run: the default signature (morvex_common::
 // default_signature), the block function chksum32 and no user data.
-void set_defaults(RunState &run);
+void set_defaults(Settings &run);
+
+// Sets siglen and sig_hdr_len from search_sig.
+void measure_signature(Settings &run);
 
 #endif

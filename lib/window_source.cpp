@@ -1,0 +1,97 @@
+// Where a mapping is safe.  A mapped file that another process shortens
+// raises a signal at the next access past its new end, and the library never
+// installs a signal handler nor touches one the program installed.  So the
+// library maps on its own only the running program's own executable file:
+// the loader already maps it, so a second mapping brings no failure the
+// program did not already have, and Linux and Windows refuse to shorten or
+// rewrite a running program's file at all.  Every other file is read, in
+// windows, with large reads: a file that shrinks under them gives a short
+// read.  A program that handles that signal itself (the tools do, see
+// host/tools/mapping_guard.h) may ask for mappings of any file (kMapAny).  A
+// file already shorter than measured when a window is due is read, not
+// mapped, so that it gives a short read.
+#include "window_source.h"
+
+#include <stdlib.h>
+
+#include "host/library/file_window.h"
+
+namespace {
+
+// A window of a large read: several blocks per call, still in the CPU's cache
+// when the block check function reads it.
+constexpr size_t kReadWindow = size_t{256} * 1024;
+
+bool may_map(FILE *f, BlkWindowPolicy policy) {
+    switch (policy) {
+        case BlkWindowPolicy::kMapAny:
+            return true;
+        case BlkWindowPolicy::kMapRunningImage:
+            return blk_host_is_running_image(f);
+        case BlkWindowPolicy::kReadOnly:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+BlkWindowSource::BlkWindowSource(FILE *f, int32_t fsiz, BlkWindowPolicy policy,
+                                 unsigned char *buffer, size_t buffer_size)
+    : f_(f),
+      fsiz_(fsiz),
+      mapping_(may_map(f, policy)),
+      windows_(f, fsiz),
+      buffer_(buffer),
+      buffer_size_(buffer != nullptr ? buffer_size : kReadWindow),
+      own_buffer_(buffer == nullptr) {}
+
+BlkWindowSource::~BlkWindowSource() {
+    if (own_buffer_) {
+        free(buffer_);
+    }
+}
+
+int32_t BlkWindowSource::max_chunk(int32_t unit) {
+    if (mapping_) {
+        return BlkMappedWindows::kMaxRun / unit * unit;
+    }
+    return static_cast<int32_t>(read_buffer_size() / static_cast<size_t>(unit)) * unit;
+}
+
+const unsigned char *BlkWindowSource::get(int32_t pos, int32_t *want, int32_t *got) {
+    if (mapping_) {
+        const unsigned char *p = get_mapped(pos, *want, got);
+        if (p != nullptr) {
+            return p;
+        }
+        mapping_ = false;  // no mapping to be had: read from here on
+    }
+    unsigned char *buffer = read_buffer();
+    const auto room = static_cast<int32_t>(read_buffer_size());
+    *want = *want < room ? *want : room;
+    const long n = blk_host_read_at(f_, pos, buffer, static_cast<size_t>(*want));
+    *got = n < 0 ? 0 : static_cast<int32_t>(n);
+    return buffer;
+}
+
+const unsigned char *BlkWindowSource::get_mapped(int32_t pos, int32_t want, int32_t *got) {
+    // Only the length measured at the start is mapped: a file that has
+    // grown since is read up to that length, as the block loop does.
+    const int32_t have = pos < fsiz_ ? fsiz_ - pos : 0;
+    *got = want < have ? want : have;
+    return windows_.get(pos, *got);
+}
+
+size_t BlkWindowSource::read_buffer_size() {
+    (void)read_buffer();
+    return buffer_ != nullptr ? buffer_size_ : kSmallWindow;
+}
+
+unsigned char *BlkWindowSource::read_buffer() {
+    if (buffer_ == nullptr && own_buffer_ && !tried_alloc_) {
+        tried_alloc_ = true;
+        buffer_ = static_cast<unsigned char *>(malloc(kReadWindow));
+    }
+    return buffer_ != nullptr ? buffer_ : small_;
+}
