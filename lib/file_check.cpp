@@ -8,12 +8,16 @@
 // functions the same value is computed over long runs of blocks instead
 // (span_check.h).
 //
-// A short file (up to kWholeFile bytes) is read whole, with one read, and
-// checked from memory: a program's check of its own file at start-up then
-// costs an open, a size, one read and a close.  Where that buffer cannot be
-// had, or the file no longer holds the length just measured, the file is
-// read through the stream as any longer file is; the statuses are the same
-// either way, as the whole read is the same sequence of reads done at once.
+// A short file (up to kBlkShortFile bytes) is read at offsets: its record
+// with one read, its blocks through the small windows of span_check.cpp,
+// so that a program's check of its own file at start-up allocates nothing
+// beyond the two buffers whose statuses the check reports.  For a program's
+// own block check function it is read whole instead, with one read, and
+// checked from memory.  Where the record's read comes back short, that
+// buffer cannot be had, or the file no longer holds the length just
+// measured, the file is read through the stream as any longer file is; the
+// statuses are the same either way, as these reads are the same sequence of
+// reads done at once.
 #include <stdlib.h>
 #include <string.h>
 
@@ -35,9 +39,9 @@ constexpr int kBlockBuffer = kBlockSize + 4;
 // The stream buffer holds at least one block.
 constexpr uint16_t kMinStreamBuffer = kBlockSize;
 constexpr uint16_t kMaxStreamBuffer = 30000;
-// Files up to this length are read whole (no more memory than the large
-// reads of a longer file take, span_check.cpp).
-constexpr int32_t kWholeFile = 256 * 1024;
+// Short files for a program's own block check function are read whole (no
+// more memory than the large reads of a longer file take, span_check.cpp).
+constexpr int32_t kWholeFile = kBlkShortFile;
 
 // 32-bit two's complement addition, as the record's fields wrap.
 int32_t add32(int32_t a, int32_t b) {
@@ -176,16 +180,24 @@ int open_file(const char *filename, uint16_t bufsize, CheckBuffers &held) {
     return BLK_OK;
 }
 
-// The record at offset copied to nov1 and the file's length into *fsiz;
-// a short file is read whole into held.whole, a longer one is left at its
-// start for the block loop.
-int read_record(CheckBuffers &held, int32_t offset, unsigned char *nov1, int32_t *fsiz) {
+// The record at offset copied to nov1 and the file's length into *fsiz.  A
+// short file's record is read at its offset where fn's blocks are read in
+// windows, else the file is read whole into held.whole; a longer one is left
+// at its start for the block loop.
+int read_record(CheckBuffers &held, int32_t offset, blk_check_fn fn, unsigned char *nov1,
+                int32_t *fsiz) {
     const int32_t fpos = file_length(held.f);
     if (!(offset > 0 && offset < fpos)) {
         return BLK_ERR_RECORD_INFO;
     }
-    held.whole = read_whole(held.f, fpos);
     *fsiz = fpos;
+    if (fpos <= kBlkShortFile && blk_is_builtin_function(fn)) {
+        if (blk_host_read_at(held.f, offset, nov1, BLK_RECORD_SIZE) == BLK_RECORD_SIZE) {
+            return BLK_OK;
+        }
+    } else {
+        held.whole = read_whole(held.f, fpos);
+    }
     if (held.whole != nullptr) {
         // As a read of the record through the stream: what the file holds of
         // it, and a short read where that is not all of it.
@@ -294,7 +306,7 @@ int check_file_steps(const char *filename, int32_t offset, uint16_t bufsize, blk
     int status = open_file(filename, stream_buffer_size(bufsize), held);
     int32_t fsiz = 0;
     if (status == BLK_OK) {
-        status = read_record(held, offset, nov1, &fsiz);
+        status = read_record(held, offset, fn, nov1, &fsiz);
     }
     RecordPlan plan;
     if (status == BLK_OK) {

@@ -17,7 +17,17 @@
 //
 // Memory: at most one window is held at a time (256 KiB of buffer, or 4 MiB
 // mapped and released before the next), whatever the file's length, which
-// also keeps the address space used small on 32-bit hosts.
+// also keeps the address space used small on 32-bit hosts.  A short file
+// (kBlkShortFile) is never mapped and is read through a window of the call's
+// own, on the stack: a small program's check of itself at start-up then
+// allocates nothing for its bytes, and of the stack it touches at most two
+// pages that the loader has not already used, where a buffer of the file's
+// length would be fresh memory, a page fault for every 4 KiB.
+//
+// A window read holds the bytes after the part asked for too: the parts that
+// follow (the first block, the full blocks, the final block) are handed out
+// from it until it is used up, so that a file is read with one read per
+// window.
 #include "span_check.h"
 
 #include <stdlib.h>
@@ -34,16 +44,21 @@ constexpr int32_t kZeroLen = blk_layout::kZeroedBytes;
 // A window of a large read: several blocks per call, still in the CPU's cache
 // when the block check function reads it.
 constexpr size_t kReadWindow = size_t{256} * 1024;
-// Where not even the read window can be allocated, reads go through a small
-// buffer of the call's own: slower, never a different status.
-constexpr size_t kSmallWindow = 4096;
+// A short file's window, and where not even the read window can be
+// allocated, the window of every read: slower for a long file, never a
+// different status.
+constexpr size_t kSmallWindow = 8192;
 
 // Hands out consecutive parts of the file: from a mapping where the policy
 // allows one and the system gives it, else from large reads.
 class WindowSource {
 public:
     WindowSource(FILE *f, int32_t fsiz, BlkWindowPolicy policy)
-        : f_(f), fsiz_(fsiz), mapping_(may_map(f, policy)), windows_(f, fsiz) {}
+        : f_(f),
+          short_file_(fsiz <= kBlkShortFile),
+          fsiz_(fsiz),
+          mapping_(!short_file_ && may_map(f, policy)),
+          windows_(f, fsiz) {}
     ~WindowSource() { free(buffer_); }
     WindowSource(const WindowSource &) = delete;
     WindowSource &operator=(const WindowSource &) = delete;
@@ -68,12 +83,7 @@ public:
             }
             mapping_ = false;  // no mapping to be had: read from here on
         }
-        unsigned char *buffer = read_buffer();
-        const int32_t room = static_cast<int32_t>(read_buffer_size());
-        *want = *want < room ? *want : room;
-        const long n = blk_host_read_at(f_, pos, buffer, static_cast<size_t>(*want));
-        *got = n < 0 ? 0 : static_cast<int32_t>(n);
-        return buffer;
+        return get_read(pos, want, got);
     }
 
 private:
@@ -87,6 +97,36 @@ private:
                 break;
         }
         return false;
+    }
+
+    // From the window read last where it holds pos: all that is asked for,
+    // whole blocks of it (the next call reads on), or where that read came
+    // back short, what the file held then.  Else a new window from pos.
+    const unsigned char *get_read(int32_t pos, int32_t *want, int32_t *got) {
+        unsigned char *buffer = read_buffer();
+        const int32_t held =
+            pos >= read_pos_ && pos <= read_pos_ + read_len_ ? read_pos_ + read_len_ - pos : -1;
+        if (held >= *want || (held >= 0 && read_short_)) {
+            *got = held < *want ? held : *want;
+            return buffer + (pos - read_pos_);
+        }
+        if (held >= kBlock) {
+            *want = held / kBlock * kBlock;
+            *got = *want;
+            return buffer + (pos - read_pos_);
+        }
+        // No further than the length measured: the bytes after it are never
+        // asked for, and a read that reaches the file's end is not repeated.
+        const int32_t room = static_cast<int32_t>(read_buffer_size());
+        const int32_t left = fsiz_ - pos;
+        const int32_t ask = left >= *want && left < room ? left : room;
+        const long n = blk_host_read_at(f_, pos, buffer, static_cast<size_t>(ask));
+        read_pos_ = pos;
+        read_len_ = n < 0 ? 0 : static_cast<int32_t>(n);
+        read_short_ = read_len_ < ask;
+        *want = *want < room ? *want : room;
+        *got = read_len_ < *want ? read_len_ : *want;
+        return buffer;
     }
 
     const unsigned char *get_mapped(int32_t pos, int32_t want, int32_t *got) {
@@ -103,7 +143,7 @@ private:
     }
 
     unsigned char *read_buffer() {
-        if (buffer_ == nullptr && !tried_alloc_) {
+        if (buffer_ == nullptr && !tried_alloc_ && !short_file_) {
             tried_alloc_ = true;
             buffer_ = static_cast<unsigned char *>(malloc(kReadWindow));
         }
@@ -111,12 +151,19 @@ private:
     }
 
     FILE *f_;
+    bool short_file_;
     int32_t fsiz_;
     bool mapping_;
     BlkMappedWindows windows_;
     unsigned char *buffer_ = nullptr;
     bool tried_alloc_ = false;
-    unsigned char small_[kSmallWindow] = {};
+    // The window read last: read_len_ bytes from read_pos_, and whether the
+    // read gave fewer than it asked for (the file's end then).
+    int32_t read_pos_ = 0;
+    int32_t read_len_ = 0;
+    bool read_short_ = false;
+    // Written by each read before any byte of it is used.
+    unsigned char small_[kSmallWindow];
 };
 
 uint32_t call(blk_check_fn fn, const unsigned char *p, int32_t n, uint32_t value) {

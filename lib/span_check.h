@@ -30,6 +30,10 @@ struct BlkBlockLayout {
 // Whether fn is crc32, chksum8 or chksum32.
 bool blk_is_builtin_function(blk_check_fn fn);
 
+// Files up to this length are short: read at offsets through a window of the
+// call's own, never mapped, whatever the policy below.
+constexpr int32_t kBlkShortFile = 256 * 1024;
+
 // Where the file check may map the file instead of reading it.
 enum class BlkWindowPolicy {
     kReadOnly,         // large reads only
