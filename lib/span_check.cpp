@@ -33,6 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "host/library/check_file.h"
 #include "host/library/file_window.h"
 #include "mapped_windows.h"
 #include "record_layout.h"
@@ -59,6 +60,14 @@ public:
           fsiz_(fsiz),
           mapping_(!short_file_ && may_map(f, policy)),
           windows_(f, fsiz) {}
+    // Reads file, never maps it.
+    WindowSource(BlkCheckFile &file, int32_t fsiz)
+        : f_(nullptr),
+          file_(&file),
+          short_file_(fsiz <= kBlkShortFile),
+          fsiz_(fsiz),
+          mapping_(false),
+          windows_(nullptr, fsiz) {}
     ~WindowSource() { free(buffer_); }
     WindowSource(const WindowSource &) = delete;
     WindowSource &operator=(const WindowSource &) = delete;
@@ -120,7 +129,9 @@ private:
         const int32_t room = static_cast<int32_t>(read_buffer_size());
         const int32_t left = fsiz_ - pos;
         const int32_t ask = left >= *want && left < room ? left : room;
-        const long n = blk_host_read_at(f_, pos, buffer, static_cast<size_t>(ask));
+        const long n = file_ != nullptr
+                           ? file_->read_at(pos, buffer, static_cast<size_t>(ask))
+                           : blk_host_read_at(f_, pos, buffer, static_cast<size_t>(ask));
         read_pos_ = pos;
         read_len_ = n < 0 ? 0 : static_cast<int32_t>(n);
         read_short_ = read_len_ < ask;
@@ -151,6 +162,7 @@ private:
     }
 
     FILE *f_;
+    BlkCheckFile *file_ = nullptr;
     bool short_file_;
     int32_t fsiz_;
     bool mapping_;
@@ -279,6 +291,16 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
         return false;
     }
     WindowSource source(f, layout.fsiz, policy);
+    check_spans(source, layout, fn, crc, status);
+    return true;
+}
+
+bool blk_check_file_in_spans(BlkCheckFile &file, const BlkBlockLayout &layout, blk_check_fn fn,
+                             uint32_t *crc, int *status) {
+    if (!blk_is_builtin_function(fn)) {
+        return false;
+    }
+    WindowSource source(file, layout.fsiz);
     check_spans(source, layout, fn, crc, status);
     return true;
 }
