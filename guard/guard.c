@@ -29,6 +29,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "module_check.h"
 #include "morvex.h"
 #include "unbranded_array.h"
 
@@ -55,17 +56,22 @@ static int readable(const char *path) {
 /* Lies in the module the guard is linked into: its address names the module. */
 static const char module_marker = 0;
 
+static const char *printable(const char *path) { return path != NULL ? path : "(unknown module)"; }
+
+/* The module's path is looked up only for a message: a passing check opens
+ * the module's file by the cheapest name the host has for it. */
 __attribute__((constructor MORVEX_GUARD_PRIORITY)) static void morvex_guard_start(void) {
-    const char *path = blk_module_path(&module_marker);
-    const char *name = path != NULL ? path : "(unknown module)";
     if (blk_array_unbranded(sig_array, blk_user_data_size)) {
-        (void)fprintf(stderr, "%s: not branded yet, running unchecked\n", name);
+        (void)fprintf(stderr, "%s: not branded yet, running unchecked\n",
+                      printable(blk_module_path(&module_marker)));
         return;
     }
-    const int status = path != NULL ? morvex(path, STREAM_BUFFER) : BLK_ERR_OPEN;
+    const char *path = NULL;
+    const int status = blk_check_module(&module_marker, STREAM_BUFFER, &path);
     if (status == BLK_OK) {
         return;
     }
+    const char *name = printable(path);
     if (status == BLK_ERR_OPEN && path != NULL && !readable(path)) {
         (void)fprintf(stderr,
                       "%s: self-check failed: %s: it cannot be read by this user "

@@ -8,15 +8,22 @@
 // functions the same value is computed over long runs of blocks instead
 // (span_check.h).
 //
-// A short file (up to kWholeFile bytes) is read whole, with one read, and
-// checked from memory: a program's check of its own file at start-up then
-// costs an open, a size, one read and a close.  Where that buffer cannot be
-// had, or the file no longer holds the length just measured, the file is
-// read through the stream as any longer file is; the statuses are the same
-// either way, as the whole read is the same sequence of reads done at once.
+// A short file (up to kBlkShortFile bytes) is read at offsets: its record
+// with one read, its blocks through the small windows of span_check.cpp.
+// Where the host allows, no stream is made over it at all (check_file.h):
+// a program's check of its own file at start-up then costs an open, a size,
+// a read of the record, one read per 8 KiB window and a close, and allocates
+// nothing beyond the two buffers whose statuses the check reports.  For a
+// program's own block check function a short file is read whole instead,
+// with one read, and checked from memory.  Where the record's read comes
+// back short, that buffer cannot be had, or the file no longer holds the
+// length just measured, the file is read through the stream as any longer
+// file is; the statuses are the same either way, as these reads are the
+// same sequence of reads done at once.
 #include <stdlib.h>
 #include <string.h>
 
+#include "host/library/check_file.h"
 #include "host/library/file_window.h"
 #include "mapped_file_check.h"
 #include "morvex.h"
@@ -35,9 +42,9 @@ constexpr int kBlockBuffer = kBlockSize + 4;
 // The stream buffer holds at least one block.
 constexpr uint16_t kMinStreamBuffer = kBlockSize;
 constexpr uint16_t kMaxStreamBuffer = 30000;
-// Files up to this length are read whole (no more memory than the large
-// reads of a longer file take, span_check.cpp).
-constexpr int32_t kWholeFile = 256 * 1024;
+// Short files for a program's own block check function are read whole (no
+// more memory than the large reads of a longer file take, span_check.cpp).
+constexpr int32_t kWholeFile = kBlkShortFile;
 
 // 32-bit two's complement addition, as the record's fields wrap.
 int32_t add32(int32_t a, int32_t b) {
@@ -98,53 +105,73 @@ extern "C" int32_t blk_fsize(FILE *fptr) {
 
 namespace {
 
-// The length of f's file, as blk_fsize measures it: one call where the host
-// can tell a regular file's length without the stream.
-int32_t file_length(FILE *f) {
-    int64_t size = 0;
-    if (blk_host_regular_size(f, &size)) {
-        return size >= 0 && size <= static_cast<int64_t>(INT32_MAX) ? static_cast<int32_t>(size)
-                                                                    : -1;
-    }
-    return blk_fsize(f);
-}
-
-// The whole of a file of fsiz bytes (1 to kWholeFile), read at once; nullptr
-// where it is longer, there is no memory for it or the file does not hold
-// fsiz bytes now (a file that changes is then read through the stream as it
-// is by then).
-unsigned char *read_whole(FILE *f, int32_t fsiz) {
-    if (fsiz > kWholeFile) {
-        return nullptr;
-    }
-    auto *bytes = static_cast<unsigned char *>(malloc(static_cast<size_t>(fsiz)));
-    if (bytes != nullptr && blk_host_read_at(f, 0, bytes, static_cast<size_t>(fsiz)) != fsiz) {
-        free(bytes);
-        bytes = nullptr;
-    }
-    return bytes;
-}
-
 // What check_file holds while it runs; released in the order the stream
-// needs: the stream is closed before the buffer it uses is freed.
+// needs: the file (its stream) is closed before the buffer it uses is freed.
 struct CheckBuffers {
     unsigned char *block = nullptr;  // kBlockBuffer bytes for the block loop
-    FILE *f = nullptr;
-    char *stream = nullptr;          // the stream's buffer
+    BlkCheckFile file;
+    FILE *f = nullptr;       // the stream over file, once the check reads through one
+    char *stream = nullptr;  // the stream's buffer
+    uint16_t stream_size = 0;
     unsigned char *whole = nullptr;  // the whole file, where it was read at once
 
     CheckBuffers() = default;
     CheckBuffers(const CheckBuffers &) = delete;
     CheckBuffers &operator=(const CheckBuffers &) = delete;
     ~CheckBuffers() {
-        if (f != nullptr) {
-            (void)fclose(f);
-        }
+        file.close();
         free(whole);
         free(block);
         free(stream);
     }
 };
+
+// The stream over the file with its buffer installed, made where the check
+// first reads through it: BLK_OK, or the status of a stream that cannot be
+// had.
+int use_stream(CheckBuffers &held) {
+    if (held.f == nullptr) {
+        const int status = held.file.make_stream(held.stream, held.stream_size);
+        if (status != BLK_OK) {
+            return status;
+        }
+        held.f = held.file.stream();
+    }
+    return BLK_OK;
+}
+
+// The file's length into *length, as blk_fsize measures it (-1 where it
+// cannot): one call where the host can tell a regular file's length without
+// a stream.  BLK_OK, or the status of a stream that cannot be had.
+int file_length(CheckBuffers &held, int32_t *length) {
+    int64_t size = 0;
+    if (held.file.regular_size(&size)) {
+        *length =
+            size >= 0 && size <= static_cast<int64_t>(INT32_MAX) ? static_cast<int32_t>(size) : -1;
+        return BLK_OK;
+    }
+    const int status = use_stream(held);
+    if (status == BLK_OK) {
+        *length = blk_fsize(held.f);
+    }
+    return status;
+}
+
+// The whole of a file of fsiz bytes (1 to kWholeFile), read at once; nullptr
+// where it is longer, there is no memory for it or the file does not hold
+// fsiz bytes now (a file that changes is then read through the stream as it
+// is by then).
+unsigned char *read_whole(BlkCheckFile &file, int32_t fsiz) {
+    if (fsiz > kWholeFile) {
+        return nullptr;
+    }
+    auto *bytes = static_cast<unsigned char *>(malloc(static_cast<size_t>(fsiz)));
+    if (bytes != nullptr && file.read_at(0, bytes, static_cast<size_t>(fsiz)) != fsiz) {
+        free(bytes);
+        bytes = nullptr;
+    }
+    return bytes;
+}
 
 // The stream buffer's size within its bounds.
 uint16_t stream_buffer_size(uint16_t bufsize) {
@@ -154,44 +181,57 @@ uint16_t stream_buffer_size(uint16_t bufsize) {
     return bufsize > kMaxStreamBuffer ? kMaxStreamBuffer : bufsize;
 }
 
-// The block buffer, then filename opened with a stream buffer of bufsize.
+// The block buffer, then filename opened, then the stream buffer of bufsize,
+// installed at once where the host opens a stream (else when the stream is
+// made, check_file.h).
 int open_file(const char *filename, uint16_t bufsize, CheckBuffers &held) {
     held.block = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
     if (held.block == nullptr) {
         return BLK_ERR_NO_MEMORY;
     }
-    held.f = fopen(filename, "rb");
-    if (held.f == nullptr) {
+    if (!held.file.open(filename)) {
         return BLK_ERR_OPEN;
     }
     held.stream = static_cast<char *>(malloc(bufsize));
     if (held.stream == nullptr) {
         return BLK_ERR_NO_BUFFER;
     }
-    // Refused only for a bad mode or a stream already used; neither can
-    // happen here.
-    if (setvbuf(held.f, held.stream, _IOFBF, bufsize) != 0) {
-        return BLK_ERR_BUFFERING;
-    }
-    return BLK_OK;
+    held.stream_size = bufsize;
+    return BlkCheckFile::stream_on_demand() ? BLK_OK : use_stream(held);
 }
 
-// The record at offset copied to nov1 and the file's length into *fsiz;
-// a short file is read whole into held.whole, a longer one is left at its
-// start for the block loop.
-int read_record(CheckBuffers &held, int32_t offset, unsigned char *nov1, int32_t *fsiz) {
-    const int32_t fpos = file_length(held.f);
+// The record at offset copied to nov1 and the file's length into *fsiz.  A
+// short file's record is read at its offset where fn's blocks are read in
+// windows, else the file is read whole into held.whole; a longer one is left
+// at its start for the block loop.
+int read_record(CheckBuffers &held, int32_t offset, blk_check_fn fn, unsigned char *nov1,
+                int32_t *fsiz) {
+    int32_t fpos = -1;
+    int status = file_length(held, &fpos);
+    if (status != BLK_OK) {
+        return status;
+    }
     if (!(offset > 0 && offset < fpos)) {
         return BLK_ERR_RECORD_INFO;
     }
-    held.whole = read_whole(held.f, fpos);
     *fsiz = fpos;
+    if (fpos <= kBlkShortFile && blk_is_builtin_function(fn)) {
+        if (held.file.read_at(offset, nov1, BLK_RECORD_SIZE) == BLK_RECORD_SIZE) {
+            return BLK_OK;
+        }
+    } else {
+        held.whole = read_whole(held.file, fpos);
+    }
     if (held.whole != nullptr) {
         // As a read of the record through the stream: what the file holds of
         // it, and a short read where that is not all of it.
         const int32_t left = fpos - offset < BLK_RECORD_SIZE ? fpos - offset : BLK_RECORD_SIZE;
         memcpy(nov1, held.whole + offset, static_cast<size_t>(left));
         return left == BLK_RECORD_SIZE ? BLK_OK : BLK_ERR_READ_RECORD;
+    }
+    status = use_stream(held);
+    if (status != BLK_OK) {
+        return status;
     }
     // offset lies inside the file just measured: only a failing device
     // refuses to go there.
@@ -202,9 +242,9 @@ int read_record(CheckBuffers &held, int32_t offset, unsigned char *nov1, int32_t
     if (fread(nov1, 1, BLK_RECORD_SIZE, held.f) != BLK_RECORD_SIZE) {
         return BLK_ERR_READ_RECORD;
     }
-    *fsiz = file_length(held.f);
+    status = file_length(held, fsiz);
     (void)fseek(held.f, 0L, SEEK_SET);
-    return BLK_OK;
+    return status;
 }
 
 // What the stored record says about a file of fsiz bytes: the value to meet
@@ -278,13 +318,27 @@ int check_blocks(BlockBytes &bytes, const BlkBlockLayout &layout, blk_check_fn f
 int compute_value(CheckBuffers &held, const RecordPlan &plan, blk_check_fn fn,
                   BlkWindowPolicy windows, uint32_t *crc) {
     int span_status = BLK_OK;
-    if (held.whole != nullptr
-            ? blk_check_bytes_in_spans(held.whole, plan.layout, fn, crc, &span_status)
-            : blk_check_in_spans(held.f, plan.layout, fn, windows, crc, &span_status)) {
+    if (held.whole != nullptr) {
+        if (blk_check_bytes_in_spans(held.whole, plan.layout, fn, crc, &span_status)) {
+            return span_status;
+        }
+        BlockBytes bytes(held.whole, plan.layout.fsiz);
+        return check_blocks(bytes, plan.layout, fn, held.block, crc);
+    }
+    // Without a stream so far, a short file's blocks are read as its record
+    // was, at offsets.
+    if (held.f == nullptr &&
+        blk_check_file_in_spans(held.file, plan.layout, fn, crc, &span_status)) {
         return span_status;
     }
-    BlockBytes bytes =
-        held.whole != nullptr ? BlockBytes(held.whole, plan.layout.fsiz) : BlockBytes(held.f);
+    const int status = use_stream(held);
+    if (status != BLK_OK) {
+        return status;
+    }
+    if (blk_check_in_spans(held.f, plan.layout, fn, windows, crc, &span_status)) {
+        return span_status;
+    }
+    BlockBytes bytes(held.f);
     return check_blocks(bytes, plan.layout, fn, held.block, crc);
 }
 
@@ -294,7 +348,7 @@ int check_file_steps(const char *filename, int32_t offset, uint16_t bufsize, blk
     int status = open_file(filename, stream_buffer_size(bufsize), held);
     int32_t fsiz = 0;
     if (status == BLK_OK) {
-        status = read_record(held, offset, nov1, &fsiz);
+        status = read_record(held, offset, fn, nov1, &fsiz);
     }
     RecordPlan plan;
     if (status == BLK_OK) {

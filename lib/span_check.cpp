@@ -133,6 +133,16 @@ bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
     return true;
 }
 
+bool blk_check_file_in_spans(BlkCheckFile &file, const BlkBlockLayout &layout, blk_check_fn fn,
+                             uint32_t *crc, int *status) {
+    if (!blk_is_builtin_function(fn)) {
+        return false;
+    }
+    BlkWindowSource source(file, layout.fsiz);
+    check_spans(source, layout, fn, crc, status);
+    return true;
+}
+
 bool blk_check_bytes_in_spans(const unsigned char *bytes, const BlkBlockLayout &layout,
                               blk_check_fn fn, uint32_t *crc, int *status) {
     if (!blk_is_builtin_function(fn)) {

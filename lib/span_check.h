@@ -21,6 +21,8 @@
 #include "morvex.h"
 #include "window_policy.h"
 
+class BlkCheckFile;  // host/library/check_file.h
+
 // How the file check cuts a file: all from the file's record.
 struct BlkBlockLayout {
     int32_t fsiz;      // the file's length
@@ -39,6 +41,10 @@ bool blk_is_builtin_function(blk_check_fn fn);
 // value then covers the blocks before it), as for the block loop.
 bool blk_check_in_spans(FILE *f, const BlkBlockLayout &layout, blk_check_fn fn,
                         BlkWindowPolicy policy, uint32_t *crc, int *status);
+
+// The same, reading file at offsets (never mapping it).
+bool blk_check_file_in_spans(BlkCheckFile &file, const BlkBlockLayout &layout, blk_check_fn fn,
+                             uint32_t *crc, int *status);
 
 // The same over the file's layout.fsiz bytes, all of them already in memory
 // (read in one piece, so nothing is copied but the record's block).

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include "host/library/file_window.h"
+#include "host/library/read_at_posix.h"
 
-long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
-    const int fd = fileno(f);
+long blk_posix_read_at(int fd, int32_t offset, void *buf, size_t len) {
     size_t done = 0;
     while (done < len) {
         const ssize_t n = pread(fd, static_cast<char *>(buf) + done, len - done,
@@ -23,13 +23,21 @@ long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
     return static_cast<long>(done);
 }
 
-bool blk_host_regular_size(FILE *f, int64_t *size) {
+bool blk_posix_regular_size(int fd, int64_t *size) {
     struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }
     *size = static_cast<int64_t>(st.st_size);
     return true;
+}
+
+long blk_host_read_at(FILE *f, int32_t offset, void *buf, size_t len) {
+    return blk_posix_read_at(fileno(f), offset, buf, len);
+}
+
+bool blk_host_regular_size(FILE *f, int64_t *size) {
+    return blk_posix_regular_size(fileno(f), size);
 }
 
 bool blk_host_map(FILE *f, int32_t offset, size_t len, BlkHostMap *map) {

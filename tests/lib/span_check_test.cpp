@@ -25,6 +25,7 @@ namespace {
 
 constexpr int32_t kBlock = 512;
 constexpr int32_t kReadWindow = 256 * 1024;
+constexpr int32_t kSmallWindow = 8192;
 constexpr int32_t kMapWindow = 4 * 1024 * 1024;
 
 // The same functions as a program's own: the file check cannot tell them
@@ -173,33 +174,43 @@ TEST_P(SpanCheck, CalcCrcFileGivesWhatTheBlockLoopGives) {
     }
 }
 
+// A long file is read in windows of kReadWindow bytes, a short one (up to
+// 256 KiB) in windows of kSmallWindow bytes.
 TEST_P(SpanCheck, AFileShorterThanMeasuredEndsWithTheBlockLoopsStatus) {
-    const int32_t fsiz = 2 * kReadWindow + 3000;
-    const int32_t idx = kReadWindow + 77;
-    const BlkBlockLayout l = layout_of(fsiz, idx);
-    const Bytes whole = random_bytes(static_cast<size_t>(fsiz), 3);
-    // Cut before, inside and after the first block, on and off block and
-    // window boundaries, inside the final block, and not at all.
-    const int32_t full_end = fsiz - 1 - (fsiz - 1 - l.first_pt) % kBlock;
-    for (const int32_t held :
-         {0, l.first_pt - 1, l.first_pt, l.first_pt + 511, kReadWindow, kReadWindow + l.first_pt,
-          kReadWindow + l.first_pt + 512 * 7 + 100, 2 * kReadWindow + l.first_pt, full_end,
-          full_end + 1, fsiz - 1, fsiz}) {
-        if (held < 0) {
-            continue;
-        }
-        write_file(path, Bytes(whole.begin(), whole.begin() + held));
-        const Bytes file = read_file(path);
-        for (Fn fn : kAllFns) {
-            // A file already shorter than measured is read, never mapped.
-            for (const BlkWindowPolicy policy :
-                 {BlkWindowPolicy::kReadOnly, BlkWindowPolicy::kMapAny}) {
-                SCOPED_TRACE(std::string(fn_name(fn)) + " holding " + std::to_string(held) +
-                             (policy == BlkWindowPolicy::kMapAny ? " mapped" : " read"));
-                const Outcome expected = block_loop(library_fn(fn), file, l);
-                const Outcome got = in_spans(path, l, library_fn(fn), policy);
-                EXPECT_EQ(got.status, expected.status);
-                EXPECT_EQ(got.value, expected.value);
+    struct Case {
+        int32_t fsiz;
+        int32_t idx;
+        int32_t window;
+    };
+    for (const Case c : {Case{2 * kReadWindow + 3000, kReadWindow + 77, kReadWindow},
+                         Case{5 * kSmallWindow + 3000, 2 * kSmallWindow + 77, kSmallWindow}}) {
+        const BlkBlockLayout l = layout_of(c.fsiz, c.idx);
+        const Bytes whole = random_bytes(static_cast<size_t>(c.fsiz), 3);
+        const int32_t w = c.window;
+        // Cut before, inside and after the first block, on and off block and
+        // window boundaries, inside the final block, and not at all.
+        const int32_t full_end = c.fsiz - 1 - (c.fsiz - 1 - l.first_pt) % kBlock;
+        for (const int32_t held :
+             {0, l.first_pt - 1, l.first_pt, l.first_pt + 511, w - 1, w, w + l.first_pt,
+              w + l.first_pt + 512 * 7 + 100, 2 * w + l.first_pt, full_end, full_end + 1,
+              c.fsiz - 1, c.fsiz}) {
+            if (held < 0) {
+                continue;
+            }
+            write_file(path, Bytes(whole.begin(), whole.begin() + held));
+            const Bytes file = read_file(path);
+            for (Fn fn : kAllFns) {
+                // A file already shorter than measured is read, never mapped.
+                for (const BlkWindowPolicy policy :
+                     {BlkWindowPolicy::kReadOnly, BlkWindowPolicy::kMapAny}) {
+                    SCOPED_TRACE(std::string(fn_name(fn)) + " size " + std::to_string(c.fsiz) +
+                                 " holding " + std::to_string(held) +
+                                 (policy == BlkWindowPolicy::kMapAny ? " mapped" : " read"));
+                    const Outcome expected = block_loop(library_fn(fn), file, l);
+                    const Outcome got = in_spans(path, l, library_fn(fn), policy);
+                    EXPECT_EQ(got.status, expected.status);
+                    EXPECT_EQ(got.value, expected.value);
+                }
             }
         }
     }
