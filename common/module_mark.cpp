@@ -109,26 +109,52 @@ bool read_mark_note(const unsigned char *p, ModuleMark &mark) {
 
 namespace {
 
+constexpr size_t kBlockStarts = 64;  // starts looked at together
+
+#if defined(__GNUC__)
+// Sixteen bytes compared at once, as four 32-bit words, in whatever vector
+// registers the target has (plain integers where it has none).
+using Words = uint32_t __attribute__((vector_size(16)));
+
+// Whether one of the kBlockStarts words at names (4 bytes apart) is key.
+bool block_holds(const unsigned char *names, uint32_t key) {
+    // Vectors stay inside this function: passing them by value would depend
+    // on the target's vector registers (32-bit x86 may have none).
+    const Words keys = {key, key, key, key};
+    Words any = {};
+    for (size_t j = 0; j < 4 * kBlockStarts; j += sizeof(Words)) {
+        Words words;
+        std::memcpy(&words, names + j, sizeof words);
+        any |= reinterpret_cast<Words>(words == keys);
+    }
+    uint64_t halves[2];
+    std::memcpy(halves, &any, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+#else
+bool block_holds(const unsigned char *names, uint32_t key) {
+    uint32_t any = 0;
+    for (size_t j = 0; j < kBlockStarts; ++j) {
+        uint32_t word = 0;
+        std::memcpy(&word, names + 4 * j, sizeof word);
+        any |= static_cast<uint32_t>(word == key);
+    }
+    return any != 0;
+}
+#endif
+
 // Every 4-aligned note start in [first, last] of the bytes at p (p stands for
 // file offset first, a multiple of 4); last + kMarkNoteSize bytes are there.
 // Looks closely only where a block of starts holds the name's first four
 // characters at the name's place.
 void scan_starts(const unsigned char *p, size_t count, ModuleMark &mark) {
-    constexpr size_t kBlock = 64;  // starts per block
     uint32_t key = 0;
     const unsigned char name[4] = {'M', 'o', 'r', 'v'};
     std::memcpy(&key, name, sizeof key);
     size_t k = 0;
-    for (; k + kBlock <= count; k += kBlock) {
-        const unsigned char *block = p + 4 * k + kHeaderSize;
-        uint32_t any = 0;
-        for (size_t j = 0; j < kBlock; ++j) {
-            uint32_t word = 0;
-            std::memcpy(&word, block + 4 * j, sizeof word);
-            any |= static_cast<uint32_t>(word == key);
-        }
-        if (any != 0) {
-            for (size_t j = 0; j < kBlock; ++j) {
+    for (; k + kBlockStarts <= count; k += kBlockStarts) {
+        if (block_holds(p + 4 * k + kHeaderSize, key)) {
+            for (size_t j = 0; j < kBlockStarts; ++j) {
                 (void)read_mark_note(p + 4 * (k + j), mark);
             }
         }

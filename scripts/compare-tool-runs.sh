@@ -152,6 +152,8 @@ battery() {
     run "$side" davod-badfn "$D" "$t" /s=e2e_target_sig /c=md5
     run "$side" davod-nosig123 "$D" "$t" /s=nosig123 /c=crc32
     run "$side" davod-wrongsig "$D" "$t" /s=not_the_signature
+    run "$side" davod-shortsig "$D" "$t" /s=short7
+    run "$side" davod-shortsig-otherfn "$D" "$t" /s=short7 /c=chksum8
     run "$side" davod-default "$D" "$t"
     run "$side" davod-plain "$D" plain
     run "$side" davod-plain-vb "$D" plain /vb /C=CHKSUM32
