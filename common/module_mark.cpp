@@ -176,9 +176,9 @@ void MarkScanner::feed(const unsigned char *bytes, int32_t pos, int32_t n) {
     if (first > last) {
         return;
     }
-    const auto count = static_cast<size_t>((last - first) / 4 + 1);
-    scan_starts(bytes + (first - pos), count, mark_);
-    next_ = first + static_cast<int32_t>(4 * count);
+    const int32_t count = (last - first) / 4 + 1;
+    scan_starts(bytes + (first - pos), static_cast<size_t>(count), mark_);
+    next_ = first + 4 * count;
 }
 
 bool scan_module_mark(FILE *f, int32_t length, ModuleMark &mark) {

@@ -12,6 +12,6 @@
 // mark that names several functions and no /c=, is refused with one line.
 // A target without a mark is left to the search as before.  Returns 0 to go
 // on, or 1.
-int take_marked_function(Settings &settings, const morvex_common::ModuleMark *mark);
+int take_marked_function(Settings &run, const morvex_common::ModuleMark *mark);
 
 #endif
