@@ -8,8 +8,8 @@
 
 #include "common/module_mark.h"
 #include "common/tool_file_check.h"
+#include "common/tree_walk.h"
 #include "host/tools/dos_names.h"
-#include "host/tools/folder_list.h"
 #include "morvex.h"
 
 namespace blkcheck {
@@ -177,29 +177,19 @@ std::optional<std::string> resolve_named(const char *name, std::filesystem::file
     return resolved;
 }
 
-std::string joined(const std::string &folder, const std::string &entry) {
-    const bool ends_in_separator =
-        !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-    return ends_in_separator ? folder + entry : folder + "/" + entry;
-}
-
 // Every file in the folder and below, in the order of the sorted listings;
 // links, devices and pipes are passed over.
 void walk(const std::string &name, const std::string &path, const CheckFunction *function,
           Tally &tally) {
-    std::vector<folder_list::Entry> entries;
-    if (!folder_list::list(path, entries)) {
-        printf("Error, can't read %s.\n", name.c_str());
-        tally.add(Result::error);
-        return;
-    }
-    for (const folder_list::Entry &e : entries) {
-        if (e.kind == folder_list::Kind::file) {
-            tally.add(check_path(joined(name, e.name), joined(path, e.name), function, true));
-        } else if (e.kind == folder_list::Kind::folder) {
-            walk(joined(name, e.name), joined(path, e.name), function, tally);
-        }
-    }
+    morvex_common::walk_tree(
+        name, path,
+        [&](const std::string &file_name, const std::string &file_path) {
+            tally.add(check_path(file_name, file_path, function, true));
+        },
+        [&](const std::string &folder_name, const std::string &) {
+            printf("Error, can't read %s.\n", folder_name.c_str());
+            tally.add(Result::error);
+        });
 }
 
 int check_recursive(const Settings &settings) {
