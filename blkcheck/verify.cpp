@@ -143,8 +143,15 @@ FileReport check_path(const std::string &name, const std::string &path,
 
 FileReport check_in_tree(const std::string &name, const std::string &path,
                          const CheckFunction *function) {
+    FileReport skipped;
+    skipped.name = name;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
+    // A file removed since the folder was listed is no longer in the tree
+    // (a package manager at work): passed over like one never listed.
+    if (ec == std::errc::no_such_file_or_directory) {
+        return skipped;
+    }
     if (ec) {
         return error_of(name, "Error, can't read %s.");
     }
@@ -159,8 +166,6 @@ FileReport check_in_tree(const std::string &name, const std::string &path,
         return error_of(name, "Error, can't read %s.");
     }
     if (member.role == morvex_common::TreeRole::kSkip) {
-        FileReport skipped;
-        skipped.name = name;
         return skipped;
     }
     return check_path(name, path, function);

@@ -577,6 +577,49 @@ TEST(BlkcheckJson, EscapesNames) {
     }
 }
 
+// This build's own modules in a folder: blkcheck (marked, branded) is
+// checked; a separate debug file made from it keeps the mark but is no
+// module, and is skipped.
+TEST(BlkcheckTree, RealModuleAndItsDebugFile) {
+    if (!kBranded) {
+        GTEST_SKIP() << "blkcheck is not branded in this build";
+    }
+    TempDir dir;
+    make_dir(dir.file("tree"));
+    const std::string copy = dir.file("tree/blkcheck");
+    write_file(copy, read_file(kProgram));
+    const std::string line = run_program({kProgram, copy}).out;
+    ASSERT_NE(line.find(": unchanged ("), std::string::npos) << line;
+    const RunResult debug =
+        run_build_tool({"objcopy", "--only-keep-debug", kProgram, dir.file("tree/blkcheck.debug")});
+    if (debug.exit_code != 0) {
+        GTEST_SKIP() << "no objcopy for this build's objects";
+    }
+    expect_verdict({"--recursive", dir.file("tree")},
+                   line +
+                       "Summary: 1 unchanged, 0 changed, 0 without a record, 0 errors, "
+                       "1 skipped.\n",
+                   0);
+}
+
+// Whatever this machine's /usr/lib holds, nothing in it is called changed:
+// none of it is protected, and no file there fits a record by chance.  Run
+// natively only, not under an emulator or a memory checker.
+TEST(BlkcheckTree, SystemLibrariesAreNeverCalledChanged) {
+#ifndef BLKCHECK_SYSTEM_WALK
+    GTEST_SKIP() << "a cross build";
+#else
+    std::error_code ec;
+    if (getenv("MORVEX_RUN_WRAPPER") != nullptr || !std::filesystem::is_directory("/usr/lib", ec)) {
+        GTEST_SKIP() << "under a memory checker, or no /usr/lib";
+    }
+    const RunResult r = run_program({kProgram, "--recursive", "--quiet", "--json", "/usr/lib"});
+    EXPECT_EQ(r.out.find("\"verdict\":\"changed\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"summary\":"), std::string::npos) << r.out;
+    EXPECT_NE(r.exit_code, 1) << r.out;
+#endif
+}
+
 void put_mark_note(Bytes &bytes, size_t at, uint32_t type, const char *desc) {
     const Bytes note = mark_note(type, desc);
     std::copy(note.begin(), note.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));

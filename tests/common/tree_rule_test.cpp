@@ -120,8 +120,10 @@ TEST(ExactFitScan, FindsTheWindowAcrossReadBoundaries) {
     const std::string path = dir.file("f");
     for (const size_t chunk : {size_t{8}, size_t{13}, size_t{64}, size_t{256} * 1024}) {
         for (size_t at = 250; at < 300; at += 3) {
-            Bytes bytes(700, 0);
-            put_record(bytes, static_cast<uint32_t>(at), 0x12345678);
+            // Filled with the low byte of the length less one (699): every place
+            // is a candidate that the compare must reject.
+            Bytes bytes(700, 0xBB);
+            put_record(bytes, static_cast<uint32_t>(at), 0xBBBBBBBB);
             write_file(path, bytes);
             FILE *f = fopen(path.c_str(), "rb");
             morvex_common::RecordWindows w;
