@@ -1,5 +1,6 @@
 #include "blkcheck/ordered_run.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -18,26 +19,41 @@ void run_in_order(size_t count, unsigned threads, const std::function<void(size_
         }
         return;
     }
+    // Work is taken and handed back a batch at a time, and a worker wakes the
+    // calling thread only when its batch holds the item that thread waits
+    // for: a walk of a large tree makes few system calls for this.
+    constexpr size_t kBatch = 16;
     std::mutex lock;
     std::condition_variable finished;
     std::vector<bool> done(count, false);
     size_t next = 0;
+    size_t awaited = count;  // the item the calling thread waits for, if any
     const auto worker = [&] {
         for (;;) {
-            size_t i = 0;
+            size_t first = 0;
+            size_t end = 0;
             {
                 const std::lock_guard<std::mutex> hold(lock);
                 if (next == count) {
                     return;
                 }
-                i = next++;
+                first = next;
+                end = std::min(count, next + kBatch);
+                next = end;
             }
-            work(i);
+            for (size_t i = first; i < end; ++i) {
+                work(i);
+            }
+            bool wake = false;
             {
                 const std::lock_guard<std::mutex> hold(lock);
-                done[i] = true;
+                std::fill(done.begin() + static_cast<std::ptrdiff_t>(first),
+                          done.begin() + static_cast<std::ptrdiff_t>(end), true);
+                wake = awaited >= first && awaited < end;
             }
-            finished.notify_one();
+            if (wake) {
+                finished.notify_one();
+            }
         }
     };
     std::vector<std::thread> pool;
@@ -48,7 +64,9 @@ void run_in_order(size_t count, unsigned threads, const std::function<void(size_
     for (size_t i = 0; i < count; ++i) {
         {
             std::unique_lock<std::mutex> hold(lock);
+            awaited = i;
             finished.wait(hold, [&] { return done[i]; });
+            awaited = count;
         }
         take(i);
     }

@@ -159,6 +159,9 @@ FileReport check_in_tree(const std::string &name, const std::string &path,
     if (f == nullptr) {
         return error_of(name, "Error, can't open %s.");
     }
+    // The reads are few and placed, or large: the stream's own buffer
+    // would only copy them.
+    (void)setvbuf(f, nullptr, _IONBF, 0);
     morvex_common::TreeMember member;
     const bool read_ok = morvex_common::classify_tree_member(f, static_cast<int64_t>(size), member);
     fclose(f);

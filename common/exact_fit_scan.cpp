@@ -34,15 +34,19 @@ size_t rarest_looking(const unsigned char *needle) {
 bool scan_exact_fit(FILE *f, int32_t length, bool &fits, size_t chunk) {
     fits = false;
     constexpr size_t kCarry = kFieldsSpan - 1;
-    if (chunk < kFieldsSpan) {
-        chunk = kFieldsSpan;
-    }
     unsigned char needle[4];
     const auto fsize = static_cast<uint32_t>(length) - 1U;
     for (size_t i = 0; i < 4; ++i) {
         needle[i] = static_cast<unsigned char>(fsize >> (8 * i));
     }
     const size_t k = rarest_looking(needle);
+    // No larger than the file: most files met in a tree are small.
+    if (chunk > static_cast<size_t>(length)) {
+        chunk = static_cast<size_t>(length);
+    }
+    if (chunk < kFieldsSpan) {
+        chunk = kFieldsSpan;
+    }
     std::vector<unsigned char> buf(chunk + kCarry);
     size_t have = 0;   // bytes in buf
     int64_t base = 0;  // file offset of buf[0]
@@ -69,7 +73,9 @@ bool scan_exact_fit(FILE *f, int32_t length, bool &fits, size_t chunk) {
             }
             ++h;
         }
-        if (n == 0) {
+        // A read that ends early leaves windows unseen; the whole file read,
+        // the end need not be asked for.
+        if (n == 0 || base + static_cast<int64_t>(have) == length) {
             return ferror(f) == 0 && base + static_cast<int64_t>(have) == length;
         }
         const size_t keep = have < kCarry ? have : kCarry;
