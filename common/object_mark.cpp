@@ -126,7 +126,7 @@ void read_elf_sections(Reader &reader, const Fields &h, const ElfLayout &l, Obje
         return;
     }
     for (uint64_t i = 0; i < count; ++i) {
-        const Fields s{table.data() + i * entsize, h.big_endian};
+        const Fields s{table.data() + static_cast<size_t>(i * entsize), h.big_endian};
         const uint32_t type = s.u32(4);
         const uint64_t flags = s.get(l.sh_flags, l.word);
         if (type == kShtNote) {

@@ -534,17 +534,18 @@ TEST_F(TreeOfMadeFiles, QuietLeavesOutUnchangedFiles) {
 // --json: one object per line, every key on every line, then the summary.
 TEST_F(TreeOfMadeFiles, JsonLines) {
     const std::string p = tree + "/";
+    const auto path = [&](const char *name) { return blkcheck::json_string(p + name); };
     const std::string expected =
-        "{\"path\":\"" + p +
-        "c-changed\",\"verdict\":\"changed\",\"function\":null,\"offset\":1124,"
+        "{\"path\":" + path("c-changed") +
+        ",\"verdict\":\"changed\",\"function\":null,\"offset\":1124,"
         "\"status\":\"Check Value error\",\"warning\":null}\n"
-        "{\"path\":\"" +
-        p +
-        "f-record-overwritten\",\"verdict\":\"no_record\",\"function\":null,\"offset\":null,"
+        "{\"path\":" +
+        path("f-record-overwritten") +
+        ",\"verdict\":\"no_record\",\"function\":null,\"offset\":null,"
         "\"status\":null,\"warning\":null}\n"
-        "{\"path\":\"" +
-        p +
-        "j-data-with-record\",\"verdict\":\"unchanged\",\"function\":\"crc32\",\"offset\":1124,"
+        "{\"path\":" +
+        path("j-data-with-record") +
+        ",\"verdict\":\"unchanged\",\"function\":\"crc32\",\"offset\":1124,"
         "\"status\":null,\"warning\":null}\n"
         "{\"summary\":{\"unchanged\":1,\"changed\":1,\"no_record\":1,\"errors\":0,"
         "\"skipped\":0}}\n";
