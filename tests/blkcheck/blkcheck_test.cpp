@@ -603,6 +603,26 @@ TEST(BlkcheckTree, RealModuleAndItsDebugFile) {
                    0);
 }
 
+// A protected program linked with --gc-sections, in a folder: checked by its
+// mark where the link keeps it (ELF), by its exact fit where it drops it (PE).
+TEST(BlkcheckTree, ProgramLinkedWithUnusedSectionsDropped) {
+#ifndef BLKCHECK_GC_PROGRAM
+    GTEST_SKIP() << "no brander or guard in this build";
+#else
+    TempDir dir;
+    make_dir(dir.file("tree"));
+    const std::string copy = dir.file("tree/" + exe_name("program"));
+    write_file(copy, read_file(host_path(BLKCHECK_GC_PROGRAM)));
+    const std::string line = run_program({kProgram, copy}).out;
+    ASSERT_NE(line.find(": unchanged (crc32, record at offset "), std::string::npos) << line;
+    expect_verdict({"--recursive", dir.file("tree")},
+                   line +
+                       "Summary: 1 unchanged, 0 changed, 0 without a record, 0 errors, "
+                       "0 skipped.\n",
+                   0);
+#endif
+}
+
 // Whatever this machine's /usr/lib holds, nothing in it is called changed:
 // none of it is protected, and no file there fits a record by chance.  Run
 // natively only, not under an emulator or a memory checker.
