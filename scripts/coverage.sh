@@ -4,8 +4,9 @@
 # the whole test suite runs, and lists every line it leaves unrun.
 #   scripts/coverage.sh [CTEST_REGEX]
 # Builds with gcc --coverage at -O0 in build-coverage/, runs the tests there
-# (all of them, or those CTEST_REGEX names) and prints gcovr's summary and
-# its list of unrun lines per file.  Branches that only an exception or
+# (all of them, or those CTEST_REGEX names) and prints the figures per folder
+# of the product code, each with the number of files it counts, and the list
+# of unrun lines per file.  Branches that only an exception or
 # unreachable code would take are left out of the count.  A developer's
 # tool: it sets no threshold and fails only when the build or a test does.
 #
@@ -14,7 +15,10 @@
 # beforehand, empty and writable by every user: a program that a test starts
 # as another user (the unreadable file tests) then counts too, and prints no
 # "profiling: ... Cannot open" line beside the output that its test compares.
-# The counts go back beside the build's notes after the tests.
+# The counts go back beside the build's notes after the tests.  A module
+# that ends its process with _Exit (the guard refusing its file) writes its
+# counts first, through a wrapper linked into every program and library of
+# this build (scripts/lib/coverage_exit.c).
 #
 # A run cannot count what it ran where it cannot write its counts at exit:
 # the tools run under a limit on the size of written files (the write
@@ -26,12 +30,15 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh gcovr
 dir=build-coverage
 cov=--coverage
+mkdir -p "$dir"
+"${CC:-cc}" -O2 -c scripts/lib/coverage_exit.c -o "$dir/coverage_exit.o"
+link="$cov -Wl,--wrap=_Exit $PWD/$dir/coverage_exit.o"
 # gcov finds the sources by the names the compiler was given: absolute ones,
 # not those that ccache makes relative to its base folder.
 unset CCACHE_BASEDIR
 cmake -S . -B "$dir" -DMORVEX_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DMORVEX_BUILD_BENCH=OFF \
-  "-DCMAKE_C_FLAGS=$cov" "-DCMAKE_CXX_FLAGS=$cov" "-DCMAKE_EXE_LINKER_FLAGS=$cov" \
-  "-DCMAKE_SHARED_LINKER_FLAGS=$cov" "-DCMAKE_MODULE_LINKER_FLAGS=$cov" >/dev/null
+  "-DCMAKE_C_FLAGS=$cov" "-DCMAKE_CXX_FLAGS=$cov" "-DCMAKE_EXE_LINKER_FLAGS=$link" \
+  "-DCMAKE_SHARED_LINKER_FLAGS=$link" "-DCMAKE_MODULE_LINKER_FLAGS=$link" >/dev/null
 cmake --build "$dir" -j "$(nproc)" >"$dir/build.log" 2>&1 || {
   tail -40 "$dir/build.log" >&2
   echo "coverage: the build failed (log $dir/build.log)" >&2
