@@ -17,22 +17,23 @@
 # "profiling: ... Cannot open" line beside the output that its test compares.
 # The counts go back beside the build's notes after the tests.  A module
 # that ends its process with _Exit (the guard refusing its file) writes its
-# counts first, through a wrapper linked into every program and library of
-# this build (scripts/lib/coverage_exit.c).
+# counts first (scripts/lib/coverage_runtime.c, linked into every program
+# and library of this build).
 #
-# A run cannot count what it ran where it cannot write its counts at exit:
-# the tools run under a limit on the size of written files (the write
-# failure tests), and the children that a test lets a signal end.  The lines
-# only such runs reach show as unrun; every other unrun line has a comment
-# that says why no test reaches it.
+# Two kinds of run are not counted: the tools run under a limit on the size
+# of written files (the write failure tests), which write their counts
+# apart, since a count file they cut short would spoil the counts of every
+# later run (coverage_runtime.c again), and the children that a test lets a
+# signal end.  The lines only such runs reach show as unrun; every other
+# unrun line has a comment that says why no test reaches it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh gcovr
 dir=build-coverage
 cov=--coverage
 mkdir -p "$dir"
-"${CC:-cc}" -O2 -c scripts/lib/coverage_exit.c -o "$dir/coverage_exit.o"
-link="$cov -Wl,--wrap=_Exit $PWD/$dir/coverage_exit.o"
+"${CC:-cc}" -O2 -c scripts/lib/coverage_runtime.c -o "$dir/coverage_runtime.o"
+link="$cov -Wl,--wrap=_Exit $PWD/$dir/coverage_runtime.o"
 # gcov finds the sources by the names the compiler was given: absolute ones,
 # not those that ccache makes relative to its base folder.
 unset CCACHE_BASEDIR
