@@ -20,12 +20,14 @@
 # counts first (scripts/lib/coverage_runtime.c, linked into every program
 # and library of this build).
 #
-# Two kinds of run are not counted: the tools run under a limit on the size
-# of written files (the write failure tests), which write their counts
-# apart, since a count file they cut short would spoil the counts of every
-# later run (coverage_runtime.c again), and the children that a test lets a
-# signal end.  The lines only such runs reach show as unrun; every other
-# unrun line has a comment that says why no test reaches it.
+# A run under a limit on the size of written files (the write failure
+# tests) lifts it at exit where it can (davod's tests lower only the soft
+# limit); where it cannot (hdrgen's, whose shell lowers both), the run writes
+# its counts apart and is not counted, since a count file that it cut short
+# would spoil the counts of every later run (coverage_runtime.c again).  Nor
+# are the children that a test lets a signal end.  The lines only such runs
+# reach show as unrun; every other unrun line has a comment that says why no
+# test reaches it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh gcovr
