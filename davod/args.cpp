@@ -5,6 +5,7 @@
 
 #include "common/ascii_text.h"
 #include "common/block_functions.h"
+#include "common/hint.h"
 #include "davod/exit_codes.h"
 #include "davod/settings.h"
 #include "davod/target_names.h"
@@ -96,6 +97,7 @@ int do_args(Settings &run, int argc, char **argv) {
             "Error, 1st argument too long: at most %d characters with its extension. "
             "Exiting...\n",
             kTargetFileSize - 1);
+        morvex_common::hint_long_target_name("davod", kTargetFileSize - 1);
         return davod::kExitBadCommandLine;
     }
     make_target_file(run, first);

@@ -1,5 +1,6 @@
 #include "davod/driver.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +78,8 @@ int brand_target(Settings &run, struct novblk *record) {
     // finds.
     file_lock::Exclusive lock;
     const TargetStream target(searching ? open_target(run.target_path, "r+b") : nullptr);
+    const bool running =
+        searching && target.stream == nullptr && morvex_common::is_running_program(errno);
     const bool busy =
         searching && run.target_path &&
         lock.acquire(run.target_path->c_str(), lock_wait_ms()) == file_lock::Status::busy;
@@ -96,7 +99,11 @@ int brand_target(Settings &run, struct novblk *record) {
         std::printf("Error - File (%s) is being branded by another process.\n", run.target_file);
         return davod::kExitFailed;
     }
-    return brand_if_found_once(run, target.stream, scan.search, record);
+    const int result = brand_if_found_once(run, target.stream, scan.search, record);
+    if (running) {
+        morvex_common::hint_running_program("davod", run.target_file);
+    }
+    return result;
 }
 
 }  // namespace

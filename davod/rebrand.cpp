@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ascii_text.h"
+#include "common/hint.h"
 #include "common/module_mark.h"
 #include "common/record_scan.h"
 #include "common/self_check.h"
@@ -186,8 +187,11 @@ RebrandOutcome rebrand_file(const std::string &path, const RebrandSettings &sett
     }
     FILE *stream = std::fopen(path.c_str(), "r+b");
     if (stream == nullptr) {
-        return refuse(kRebrandNoUpdate,
-                      std::string("cannot be opened for update (") + std::strerror(errno) + ")");
+        const int error = errno;
+        RebrandOutcome out = refuse(kRebrandNoUpdate, std::string("cannot be opened for update (") +
+                                                          std::strerror(error) + ")");
+        out.running = morvex_common::is_running_program(error);
+        return out;
     }
     RebrandOutcome out = rebrand_stream(path, stream, settings);
     if (std::fclose(stream) != 0 && out.code == kRebranded) {
@@ -248,6 +252,9 @@ int rebrand_main(int argc, char **argv) {
         } else {
             std::fprintf(stderr, "Error, %s not rebranded: %s.\n", file.c_str(),
                          out.reason.c_str());
+            if (out.running) {
+                morvex_common::hint_running_program("davod", file.c_str());
+            }
             if (result == kRebranded) {
                 result = out.code;
             }

@@ -40,7 +40,8 @@ struct RebrandOutcome {
     int code = kRebrandRefused;
     std::string reason;  // why not, when code is not kRebranded
     const morvex_common::BlockFunction *function = nullptr;
-    int32_t offset = 0;  // the record's offset
+    int32_t offset = 0;    // the record's offset
+    bool running = false;  // not opened for update: a program that is running
 };
 
 // Rebrands the file at path (a host path, taken as given).  Prints nothing.

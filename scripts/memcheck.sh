@@ -41,8 +41,11 @@ if grep -qE 'still reachable|definitely|indirectly|possibly' "$work/vg.log"; the
   echo "memcheck: the brander holds blocks at exit"
   exit 1
 fi
-echo "memcheck: library test program"
+echo "memcheck: library test programs"
 "${valgrind[@]}" build/tests/lib/library_test --gtest_brief=1
+# Linux builds only (it wraps the C library's pread).
+[ ! -x build/tests/lib/shrinking_file_test ] ||
+  "${valgrind[@]}" build/tests/lib/shrinking_file_test --gtest_brief=1
 echo "memcheck: programs started by the tests"
 if [ -n "${1:-}" ]; then
   select=(-R "$1")
