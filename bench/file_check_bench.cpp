@@ -323,7 +323,9 @@ double cpu_time() {
     struct rusage children;
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
-    const auto sec = [](const struct timeval &t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    const auto sec = [](const struct timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return sec(self.ru_utime) + sec(self.ru_stime) + sec(children.ru_utime) +
            sec(children.ru_stime);
 }

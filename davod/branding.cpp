@@ -171,7 +171,7 @@ int davod_file(const Settings &settings, FILE *stream, int32_t offset, struct no
                                                   : std::vector<unsigned char>();
     int result = prepare_target(settings, stream, offset, record);
     uint32_t value = 0;
-    const bool known = result == davod::kExitOk && !before.empty() &&
+    const bool known = result == davod::kExitOk && seen != nullptr && !before.empty() &&
                        value_from_search(*seen, settings, stream, offset, *record, before, &value);
     if (result == davod::kExitOk) {
         result = compute_and_verify(settings, stream, offset, record, known ? &value : nullptr);
