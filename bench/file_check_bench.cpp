@@ -19,7 +19,8 @@
 //     program, padded to the size and branded for crc32, started with
 //     --self-check (it calls morvex() on its own file and exits), start to
 //     exit; with its peak resident memory against the same program started
-//     with --empty (which exits at once), also timed;
+//     with --empty (which exits at once), also timed, and the first less the
+//     second, the check's own cost;
 //   - with --davod PATH, the brander branding a copy of the file end to end
 //     (signature search, computing pass, verifying pass), with each function;
 //     skipped, with a note, when there is no program at PATH.
@@ -585,6 +586,28 @@ int main(int argc, char **argv) {
                         range(cpu_to_limit, 1, kRatios).c_str());
         }
         std::printf("%-34s %s\n", "memory limit", range(limit[f], 1e3, kTimes).c_str());
+        if (f == kProgramFile) {
+            // The self-check less the same round's start and exit without a
+            // check: the check's own cost, beside the whole run's above.
+            const auto named = [&variants](const char *name) -> const Variant & {
+                return *std::find_if(variants.begin(), variants.end(),
+                                     [name](const Variant &v) { return v.name == name; });
+            };
+            const Variant &check = named("protected program checks itself");
+            const Variant &start = named("the same program, no check");
+            std::vector<double> ms;
+            std::vector<double> to_limit;
+            std::vector<double> cpu_to_limit;
+            for (int r = 0; r < settings.rounds; ++r) {
+                ms.push_back(check.seconds[r] - start.seconds[r]);
+                to_limit.push_back(ms.back() / limit[f][r]);
+                cpu_to_limit.push_back((check.cpu_seconds[r] - start.cpu_seconds[r]) /
+                                       limit_cpu[f][r]);
+            }
+            std::printf("%-34s %-22s %-22s %-22s %s\n", "the check less the start",
+                        range(ms, 1e3, kTimes).c_str(), "", range(to_limit, 1, kRatios).c_str(),
+                        range(cpu_to_limit, 1, kRatios).c_str());
+        }
     }
     if (have_program) {
         std::printf(
