@@ -41,7 +41,8 @@ const unsigned char *BlkMappedWindows::get(int32_t pos, int32_t n) {
     if (n <= 0) {
         return kNoBytes;
     }
-    if (!holds(pos, n) && !map_from(pos)) {
+    // A run longer than kMaxRun may not fit the new window: then it is read.
+    if (!holds(pos, n) && (!map_from(pos) || !holds(pos, n))) {
         return nullptr;
     }
     return map_.base + (pos - map_start_);

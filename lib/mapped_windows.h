@@ -8,10 +8,10 @@
 // A window ends at a multiple of 2 MiB of the file (or at its end) and
 // starts a little before the run that needs it: so each 2 MiB of the file
 // lies whole in one window, and where the system holds it in the page cache
-// as one 2 MiB piece it maps it with one page-table entry instead of 512.  A
-// window that cut those pieces costs twice the memory limit's time in the
-// kernel on a file read from disk.  Runs that stop at the window's end (run())
-// keep the next window from mapping the same bytes again.
+// as one 2 MiB piece it maps it with one page-table entry instead of 512.
+// Windows that cut those pieces made a running 256 MiB program spend a third
+// of its check of itself on page tables.  Runs that stop at the window's end
+// (run()) keep the next window from mapping the same bytes again.
 #ifndef MORVEX_LIB_MAPPED_WINDOWS_H
 #define MORVEX_LIB_MAPPED_WINDOWS_H
 
@@ -33,7 +33,8 @@ public:
 
     // The bytes pos .. pos + n of the file, n from 0 to kMaxRun and all of
     // them below fsiz; valid until the next call.  nullptr where the system
-    // gives no mapping (then the caller reads).
+    // gives no mapping, or n is more than a window holds (then the caller
+    // reads).
     const unsigned char *get(int32_t pos, int32_t n);
 
     // As get(), for n up to 2 * kMaxRun, but lowers *n to end where the
