@@ -1,28 +1,36 @@
-// The file check against a plain read of the same file.
+// The file check against the fastest known ways of reading the same file.
 //
-// Makes a file of random bytes (256 MiB unless --size says otherwise) with a
-// check record, reads it once to bring it into the page cache, then times, in
-// rounds that interleave them:
-//   - the read-only loop: fopen, setvbuf(8000), fread of 512-byte blocks to
-//     the end;
+// Makes its files (256 MiB each unless --size says otherwise) and settles
+// each one before anything is timed: written, fsync'd (its dirty pages
+// written back), dropped from the page cache and read once, so that the page
+// cache holds it as it holds any file that was read from disk, not as the
+// writer left it.  A file just written reads markedly slower, and maps more
+// slowly, than the same file settled.  Then times, in rounds that interleave
+// every variant (the order rotated each round):
+//   - on each file, the baselines: the stdio loop (fopen, setvbuf(8000),
+//     fread of 512-byte blocks to the end), the file mapped and populated
+//     (MAP_POPULATE) with crc32 over it in 1 MiB calls, and read() in 1 MiB
+//     pieces with crc32 over each; the memory limit of a round is the faster
+//     of the last two on the same file in that round;
 //   - calc_crc_file with stream buffer 8000 and each block check function
 //     (with --paths, also with each slower code path forced), and with a
 //     block function that does nothing, for the file check's own cost;
-//   - the memory limit: the whole file mapped (mmap with MAP_POPULATE) and
-//     crc32 over it in 1 MiB calls, then unmapped;
-//   - a protected program of the same size checking itself: a copy of this
+//   - a protected program of the file's size checking itself: a copy of this
 //     program, padded to the size and branded for crc32, started with
 //     --self-check (it calls morvex() on its own file and exits), start to
 //     exit; with its peak resident memory against the same program started
-//     with --empty (which exits at once), also timed;
+//     with --empty (which exits at once), also timed, and the first less the
+//     second, the check's own cost;
 //   - with --davod PATH, the brander branding a copy of the file end to end
 //     (signature search, computing pass, verifying pass), with each function;
 //     skipped, with a note, when there is no program at PATH.
-// Prints each variant's median time and its time relative to the read-only
-// loop of the same round: median, and min..max over the rounds; and the
-// self-check's time relative to the memory limit of the same round.
+// Prints for each variant its time in ms and, per round, its ratios to the
+// stdio loop and to the memory limit of its own file: the median and
+// min..max over the rounds of each.  Also the load average before and after.
 //
-//   file_check_bench [--size MIB] [--rounds N] [--dir DIR] [--paths] [--davod PATH]
+// With --keep the files stay in their folder, for a look with other tools.
+//
+//   file_check_bench [--size MIB] [--rounds N] [--dir DIR] [--paths] [--davod PATH] [--keep]
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -61,20 +69,26 @@ struct Settings {
     int rounds = 7;
     std::string dir;
     bool paths = false;
+    bool keep = false;
     std::string davod;
 };
 
+// The files measured: each has its own baselines.
+enum FileId { kDataFile, kProgramFile, kDavodFile, kFiles };
+
 struct Variant {
     std::string name;
+    FileId file;
     std::function<bool()> run;  // false on failure
     std::vector<double> seconds;
-    std::vector<double> ratios;
-    std::vector<double> cpu_ratios;
+    std::vector<double> cpu_seconds;
 };
 
-void add_variant(std::vector<Variant> &variants, std::string name, std::function<bool()> run) {
+void add_variant(std::vector<Variant> &variants, std::string name, FileId file,
+                 std::function<bool()> run) {
     Variant v;
     v.name = std::move(name);
+    v.file = file;
     v.run = std::move(run);
     variants.push_back(std::move(v));
 }
@@ -140,7 +154,7 @@ bool read_only(const std::string &path) {
     return ok && total > 0;
 }
 
-// The memory limit: the file mapped and crc32 over it, nothing else.
+// The file mapped and populated, crc32 over it in 1 MiB calls.
 bool mapped_crc32(const std::string &path) {
     const int fd = open(path.c_str(), O_RDONLY);
     struct stat st {};
@@ -160,6 +174,40 @@ bool mapped_crc32(const std::string &path) {
     }
     munmap(map, n);
     return value != 0;
+}
+
+// The file read() in 1 MiB pieces into one buffer, crc32 over each.
+bool read_crc32(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    constexpr size_t kPiece = size_t{1} << 20;
+    char *buffer = static_cast<char *>(malloc(kPiece));
+    unsigned long value = 0xFFFFFFFFUL;
+    ssize_t n = 0;
+    size_t total = 0;
+    while (buffer != nullptr && (n = read(fd, buffer, kPiece)) > 0) {
+        value = crc32(buffer, static_cast<int>(n), value);
+        total += static_cast<size_t>(n);
+    }
+    close(fd);
+    free(buffer);
+    return n == 0 && total > 0 && value != 0;
+}
+
+// Settles path: its dirty pages written back, the file dropped from the page
+// cache and read once, so that every variant finds it as a file read from
+// disk, whoever wrote it and however recently.
+bool settle(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = fsync(fd) == 0;
+    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+    return synced && read_only(path);
 }
 
 // Starts program with one argument; returns its exit code (-1 on a signal)
@@ -276,7 +324,9 @@ double cpu_time() {
     struct rusage children;
     getrusage(RUSAGE_SELF, &self);
     getrusage(RUSAGE_CHILDREN, &children);
-    const auto sec = [](const struct timeval &t) { return t.tv_sec + t.tv_usec * 1e-6; };
+    const auto sec = [](const struct timeval &t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     return sec(self.ru_utime) + sec(self.ru_stime) + sec(children.ru_utime) +
            sec(children.ru_stime);
 }
@@ -301,10 +351,12 @@ int parse(int argc, char **argv, Settings &s) {
             s.davod = argv[++i];
         } else if (a == "--paths") {
             s.paths = true;
+        } else if (a == "--keep") {
+            s.keep = true;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--size MIB] [--rounds N] [--dir DIR] [--paths] "
-                         "[--davod PATH]\n",
+                         "[--davod PATH] [--keep]\n",
                          argv[0]);
             return 2;
         }
@@ -383,21 +435,35 @@ int main(int argc, char **argv) {
     }
 
     std::vector<Variant> variants;
-    add_variant(variants, "read-only", [&] { return read_only(path); });
-    add_variant(variants, "memory limit: mapped, crc32", [&path] { return mapped_crc32(path); });
+    // The baselines of each file, first and in this order (see baseline()).
+    const std::string files[kFiles] = {path, have_program ? program : std::string(),
+                                       settings.davod.empty() ? std::string() : davod_path};
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string &file = files[f];
+        if (file.empty()) {
+            continue;
+        }
+        const auto id = static_cast<FileId>(f);
+        add_variant(variants, "stdio loop, 512-byte freads", id,
+                    [&file] { return read_only(file); });
+        add_variant(variants, "mapped, populated, crc32", id,
+                    [&file] { return mapped_crc32(file); });
+        add_variant(variants, "read() 1 MiB pieces, crc32", id,
+                    [&file] { return read_crc32(file); });
+    }
     long check_rss = 0;
     long empty_rss = 0;
     if (have_program) {
-        add_variant(variants, "protected program checks itself",
+        add_variant(variants, "protected program checks itself", kProgramFile,
                     [&] { return run_child(program, "--self-check", &check_rss) == 0; });
-        add_variant(variants, "the same program, no check",
+        add_variant(variants, "the same program, no check", kProgramFile,
                     [&] { return run_child(program, "--empty", &empty_rss) == 0; });
     }
-    add_variant(variants, "calc_crc_file no-op function",
+    add_variant(variants, "calc_crc_file no-op function", kDataFile,
                 [&path] { return file_check(path, no_check); });
     for (const auto &f : morvex_bench::kBlockFunctions) {
         const blk_check_fn fn = f.public_fn;
-        add_variant(variants, std::string("calc_crc_file ") + f.name,
+        add_variant(variants, std::string("calc_crc_file ") + f.name, kDataFile,
                     [&path, fn] { return file_check(path, fn); });
         if (settings.paths) {
             auto paths = morvex_bench::paths_of(f);
@@ -405,14 +471,14 @@ int main(int argc, char **argv) {
             for (const auto &p : paths) {
                 const blk_check_fn forced = p.fn;
                 add_variant(variants, std::string("calc_crc_file ") + f.name + " [" + p.name + "]",
-                            [&path, forced] { return file_check(path, forced); });
+                            kDataFile, [&path, forced] { return file_check(path, forced); });
             }
         }
     }
     if (!settings.davod.empty()) {
         for (const auto &f : morvex_bench::kBlockFunctions) {
             const char *name = f.name;
-            add_variant(variants, std::string("davod /c=") + name, [&, name] {
+            add_variant(variants, std::string("davod /c=") + name, kDavodFile, [&, name] {
                 // Put the unbranded array back first (not timed
                 // apart: 31 bytes).
                 const int fd = open(davod_path.c_str(), O_WRONLY);
@@ -429,66 +495,129 @@ int main(int argc, char **argv) {
         }
     }
 
-    read_only(path);  // into the page cache
-    if (have_program) {
-        read_only(program);
+    for (const auto &file : files) {
+        if (!file.empty() && !settle(file)) {
+            std::fprintf(stderr, "cannot settle %s\n", file.c_str());
+            return 1;
+        }
     }
-    if (!settings.davod.empty()) {
-        read_only(davod_path);
-    }
+    double load_before[3] = {0, 0, 0};
+    double load_after[3] = {0, 0, 0};
+    (void)getloadavg(load_before, 3);
     for (int round = 0; round < settings.rounds; ++round) {
-        std::vector<double> times(variants.size());
-        std::vector<double> cpu(variants.size());
         // Rotate the order each round so that no variant always follows the same one.
         for (size_t k = 0; k < variants.size(); ++k) {
-            const size_t v = (k + static_cast<size_t>(round)) % variants.size();
+            Variant &v = variants[(k + static_cast<size_t>(round)) % variants.size()];
             const double c0 = cpu_time();
             const double t0 = now();
-            if (!variants[v].run()) {
-                std::fprintf(stderr, "%s failed\n", variants[v].name.c_str());
+            if (!v.run()) {
+                std::fprintf(stderr, "%s failed\n", v.name.c_str());
                 return 1;
             }
-            times[v] = now() - t0;
-            cpu[v] = cpu_time() - c0;
+            v.seconds.push_back(now() - t0);
+            v.cpu_seconds.push_back(cpu_time() - c0);
         }
-        for (size_t v = 0; v < variants.size(); ++v) {
-            variants[v].seconds.push_back(times[v]);
-            variants[v].ratios.push_back(times[v] / times[0]);
-            variants[v].cpu_ratios.push_back(cpu[v] / cpu[0]);
+    }
+    (void)getloadavg(load_after, 3);
+
+    // Per file and round: the stdio loop, the memory limit (the faster of the
+    // mapping and the reads) and their processor times.
+    std::vector<double> loop[kFiles];
+    std::vector<double> limit[kFiles];
+    std::vector<double> limit_cpu[kFiles];
+    size_t base = 0;
+    for (int f = 0; f < kFiles; ++f) {
+        if (files[f].empty()) {
+            continue;
         }
+        for (int r = 0; r < settings.rounds; ++r) {
+            const Variant &mapped = variants[base + 1];
+            const Variant &reads = variants[base + 2];
+            const bool map_wins = mapped.seconds[r] <= reads.seconds[r];
+            loop[f].push_back(variants[base].seconds[r]);
+            limit[f].push_back(map_wins ? mapped.seconds[r] : reads.seconds[r]);
+            limit_cpu[f].push_back(map_wins ? mapped.cpu_seconds[r] : reads.cpu_seconds[r]);
+        }
+        base += 3;
     }
 
-    std::printf("%ld MiB file, %d rounds, stream buffer %u, 512-byte reads\n", settings.size_mib,
-                settings.rounds, kStreamBuffer);
-    std::printf("Ratios are to the read-only loop of the same round: median (min..max).\n");
-    std::printf("%-38s %9s %6s  %-22s %s\n", "", "median ms", "GB/s", "wall-time ratio",
-                "processor-time ratio");
-    const auto range = [](const std::vector<double> &r) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%.3f (%.3f..%.3f)", median(r),
-                      *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
+    std::printf(
+        "%ld MiB files, %d rounds, stream buffer %u; load average %.2f %.2f %.2f before, "
+        "%.2f %.2f %.2f after\n",
+        settings.size_mib, settings.rounds, kStreamBuffer, load_before[0], load_before[1],
+        load_before[2], load_after[0], load_after[1], load_after[2]);
+    std::printf(
+        "Each file settled first: written, fsync'd, dropped from the page cache, read once.\n"
+        "Memory limit: per round the faster of \"mapped\" and \"read()\" on the same file.\n"
+        "Times in ms and ratios to the same round's baselines of the same file:\n"
+        "median (min..max) over the rounds.\n");
+    const auto range = [](const std::vector<double> &r, double scale, const char *format) {
+        char text[80];
+        std::snprintf(text, sizeof text, format, median(r) * scale,
+                      *std::min_element(r.begin(), r.end()) * scale,
+                      *std::max_element(r.begin(), r.end()) * scale);
         return std::string(text);
     };
-    for (const auto &v : variants) {
-        const double t = median(v.seconds);
-        std::printf("%-38s %9.1f %6.2f  %-22s %s\n", v.name.c_str(), t * 1e3,
-                    static_cast<double>(size) / t / 1e9, range(v.ratios).c_str(),
-                    range(v.cpu_ratios).c_str());
+    const char *kTimes = "%.1f (%.1f..%.1f)";
+    const char *kRatios = "%.3f (%.3f..%.3f)";
+    const char *kFileNames[kFiles] = {"a file of random bytes", "the protected program's file",
+                                      "the brander's target"};
+    for (int f = 0; f < kFiles; ++f) {
+        if (files[f].empty()) {
+            continue;
+        }
+        std::printf("\n%s\n%-34s %-22s %-22s %-22s %s\n", kFileNames[f], "", "ms", "/ stdio loop",
+                    "/ memory limit", "processor time / limit");
+        for (const auto &v : variants) {
+            if (v.file != f) {
+                continue;
+            }
+            std::vector<double> to_loop;
+            std::vector<double> to_limit;
+            std::vector<double> cpu_to_limit;
+            for (int r = 0; r < settings.rounds; ++r) {
+                to_loop.push_back(v.seconds[r] / loop[f][r]);
+                to_limit.push_back(v.seconds[r] / limit[f][r]);
+                cpu_to_limit.push_back(v.cpu_seconds[r] / limit_cpu[f][r]);
+            }
+            std::printf("%-34s %-22s %-22s %-22s %s\n", v.name.c_str(),
+                        range(v.seconds, 1e3, kTimes).c_str(), range(to_loop, 1, kRatios).c_str(),
+                        range(to_limit, 1, kRatios).c_str(),
+                        range(cpu_to_limit, 1, kRatios).c_str());
+        }
+        std::printf("%-34s %s\n", "memory limit", range(limit[f], 1e3, kTimes).c_str());
+        if (f == kProgramFile) {
+            // The self-check less the same round's start and exit without a
+            // check: the check's own cost, beside the whole run's above.
+            const auto named = [&variants](const char *name) -> const Variant & {
+                return *std::find_if(variants.begin(), variants.end(),
+                                     [name](const Variant &v) { return v.name == name; });
+            };
+            const Variant &check = named("protected program checks itself");
+            const Variant &start = named("the same program, no check");
+            std::vector<double> ms;
+            std::vector<double> to_limit;
+            std::vector<double> cpu_to_limit;
+            for (int r = 0; r < settings.rounds; ++r) {
+                ms.push_back(check.seconds[r] - start.seconds[r]);
+                to_limit.push_back(ms.back() / limit[f][r]);
+                cpu_to_limit.push_back((check.cpu_seconds[r] - start.cpu_seconds[r]) /
+                                       limit_cpu[f][r]);
+            }
+            std::printf("%-34s %-22s %-22s %-22s %s\n", "the check less the start",
+                        range(ms, 1e3, kTimes).c_str(), "", range(to_limit, 1, kRatios).c_str(),
+                        range(cpu_to_limit, 1, kRatios).c_str());
+        }
     }
     if (have_program) {
-        // Index 1 is the memory limit, 2 the self-check (added in that order).
-        std::vector<double> wall;
-        std::vector<double> cpu;
-        for (size_t r = 0; r < variants[2].ratios.size(); ++r) {
-            wall.push_back(variants[2].ratios[r] / variants[1].ratios[r]);
-            cpu.push_back(variants[2].cpu_ratios[r] / variants[1].cpu_ratios[r]);
-        }
-        std::printf("%-38s %9s %6s  %-22s %s\n", "self-check / memory limit", "", "",
-                    range(wall).c_str(), range(cpu).c_str());
         std::printf(
-            "peak resident memory of the self-check: %ld KiB above the same program "
+            "\npeak resident memory of the self-check: %ld KiB above the same program "
             "exiting at once (%ld KiB)\n",
             check_rss - empty_rss, empty_rss);
+    }
+    if (settings.keep) {
+        std::printf("files kept in %s\n", dir.c_str());
+        return 0;
     }
     unlink(path.c_str());
     unlink(program.c_str());

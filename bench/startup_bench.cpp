@@ -5,9 +5,13 @@
 // two interleaved start by start so that both see the same load on the
 // machine; each start is fork, exec and wait.  Prints for each round the
 // ratio guarded / plain of the wall time and of the processor time (user and
-// system, of the children), then the median and min..max over the rounds.
+// system, of the children) with the time of one start of each, then the
+// median and min..max over the rounds, and the load average before and after.
+// Both programs are settled first: their dirty pages written back, dropped
+// from the page cache and read once, as a program installed earlier is.
 //
 //   startup_bench GUARDED PLAIN [--starts N] [--rounds R]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +62,23 @@ bool start(const std::string &program, double *wall, double *cpu) {
     return true;
 }
 
+// Settles path: written back, dropped from the page cache, read once.
+bool settle(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = fsync(fd) == 0;
+    (void)posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+    }
+    ok = ok && n == 0;
+    close(fd);
+    return ok;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
@@ -65,7 +86,7 @@ double median(std::vector<double> v) {
 }
 
 void print_range(const char *what, const std::vector<double> &r) {
-    std::printf("%-28s %.3f (%.3f..%.3f)\n", what, median(r), *std::min_element(r.begin(), r.end()),
+    std::printf("%-30s %.3f (%.3f..%.3f)\n", what, median(r), *std::min_element(r.begin(), r.end()),
                 *std::max_element(r.begin(), r.end()));
 }
 
@@ -98,9 +119,20 @@ int main(int argc, char **argv) {
     if (const int rc = parse(argc, argv, s)) {
         return rc;
     }
+    for (const auto &program : s.programs) {
+        if (!settle(program)) {
+            std::fprintf(stderr, "cannot read %s\n", program.c_str());
+            return 1;
+        }
+    }
     std::vector<double> wall_ratios;
     std::vector<double> cpu_ratios;
     std::vector<double> extra_us;
+    std::vector<double> guarded_us;
+    std::vector<double> plain_us;
+    double load_before[3] = {0, 0, 0};
+    double load_after[3] = {0, 0, 0};
+    (void)getloadavg(load_before, 3);
     std::printf("%ld starts of each per round; guarded / plain\n", s.starts);
     for (int round = 0; round < s.rounds; ++round) {
         double wall[2] = {0, 0};
@@ -118,11 +150,20 @@ int main(int argc, char **argv) {
         }
         wall_ratios.push_back(wall[0] / wall[1]);
         cpu_ratios.push_back(cpu[0] / cpu[1]);
-        extra_us.push_back((wall[0] - wall[1]) / static_cast<double>(s.starts) * 1e6);
-        std::printf("round %d: wall %.3f, processor %.3f, plain start %.0f us\n", round + 1,
-                    wall_ratios.back(), cpu_ratios.back(),
-                    wall[1] / static_cast<double>(s.starts) * 1e6);
+        const double per_start = 1e6 / static_cast<double>(s.starts);
+        extra_us.push_back((wall[0] - wall[1]) * per_start);
+        guarded_us.push_back(wall[0] * per_start);
+        plain_us.push_back(wall[1] * per_start);
+        std::printf("round %d: wall %.3f, processor %.3f; a start %.1f us guarded, %.1f us plain\n",
+                    round + 1, wall_ratios.back(), cpu_ratios.back(), guarded_us.back(),
+                    plain_us.back());
     }
+    (void)getloadavg(load_after, 3);
+    std::printf("load average %.2f %.2f %.2f before, %.2f %.2f %.2f after\n", load_before[0],
+                load_before[1], load_before[2], load_after[0], load_after[1], load_after[2]);
+    std::printf("over the rounds: median (min..max)\n");
+    print_range("a guarded start (us, wall)", guarded_us);
+    print_range("a plain start (us, wall)", plain_us);
     print_range("wall-time ratio", wall_ratios);
     print_range("processor-time ratio", cpu_ratios);
     print_range("us more a start (wall)", extra_us);

@@ -1,6 +1,7 @@
 #include "davod/branding.h"
 
 #include <string>
+#include <vector>
 
 #include "davod/exit_codes.h"
 #include "davod/fatal_io.h"
@@ -99,16 +100,44 @@ int prepare_target(const Settings &settings, FILE *stream, int32_t offset, struc
     return davod::kExitOk;
 }
 
-// The computing pass and the value stored, then the verifying pass.  The
-// passes read the file by its name, as a start of the program will.
+// Up to kMaxArraySize bytes of the target from offset: all that branding
+// may write.  Empty where they cannot be read.
+std::vector<unsigned char> array_bytes(FILE *stream, int32_t offset) {
+    std::vector<unsigned char> bytes(blk_layout::kMaxArraySize);
+    const size_t n = std::fseek(stream, offset, SEEK_SET) == 0
+                         ? std::fread(bytes.data(), 1, bytes.size(), stream)
+                         : 0;
+    bytes.resize(std::ferror(stream) != 0 ? 0 : n);
+    return bytes;
+}
+
+// The check value from the search's pass, where it kept one: the array as
+// the search saw it (before) and as it is now.
+bool value_from_search(const SearchValue &seen, const Settings &settings, FILE *stream,
+                       int32_t offset, const struct novblk &record,
+                       const std::vector<unsigned char> &before, uint32_t *value) {
+    const std::vector<unsigned char> after = array_bytes(stream, offset);
+    return !before.empty() && after.size() == before.size() &&
+           seen.value_after(settings.block_fn, static_cast<int32_t>(record.fsize + 1U), offset,
+                            before.data(), after.data(), static_cast<int32_t>(after.size()), value);
+}
+
+// The computing pass (unless the search's pass gave the value: known) and the
+// value stored, then the verifying pass.  The passes read the file by its
+// name, as a start of the program will.
 int compute_and_verify(const Settings &settings, FILE *stream, int32_t offset,
-                       struct novblk *record) {
+                       struct novblk *record, const uint32_t *known) {
     const std::string host_name = settings.target_path.value_or(settings.target_file);
     unsigned char found[BLK_RECORD_SIZE];
     uint32_t value = 0;
     std::printf("Calculating Check Value for file..\n");
-    int status = settings.file_check(host_name.c_str(), offset, kComputeBuffer, settings.block_fn,
+    int status = 0;
+    if (known != nullptr) {
+        value = *known;
+    } else {
+        status = settings.file_check(host_name.c_str(), offset, kComputeBuffer, settings.block_fn,
                                      &value, found);
+    }
     // A positive status leaves a value that is not the file's check value:
     // it is never stored.
     if (status > 0) {
@@ -135,10 +164,17 @@ int compute_and_verify(const Settings &settings, FILE *stream, int32_t offset,
 
 }  // namespace
 
-int davod_file(const Settings &settings, FILE *stream, int32_t offset, struct novblk *record) {
+int davod_file(const Settings &settings, FILE *stream, int32_t offset, struct novblk *record,
+               const SearchValue *seen) {
+    const std::vector<unsigned char> before = seen != nullptr && seen->kept(settings.block_fn)
+                                                  ? array_bytes(stream, offset)
+                                                  : std::vector<unsigned char>();
     int result = prepare_target(settings, stream, offset, record);
+    uint32_t value = 0;
+    const bool known = result == davod::kExitOk && seen != nullptr && !before.empty() &&
+                       value_from_search(*seen, settings, stream, offset, *record, before, &value);
     if (result == davod::kExitOk) {
-        result = compute_and_verify(settings, stream, offset, record);
+        result = compute_and_verify(settings, stream, offset, record, known ? &value : nullptr);
     }
     if (result == davod::kExitOk) {
         std::printf("File (%s) successfully updated. \n", settings.target_file);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "davod/search_value.h"
 #include "davod/settings.h"
 #include "morvex.h"
 
@@ -15,11 +16,15 @@ constexpr uint16_t kComputeBuffer = 13000;
 constexpr uint16_t kVerifyBuffer = 12000;
 
 // Brands the target, open for update in stream, whose array lies at offset;
-// *record receives the record as written.  Returns davod::kExitOk on
+// *record receives the record as written.  Where seen holds the check value
+// of the file as the search saw it, the value stored follows from it and
+// from the array's bytes (search_value.h) instead of a pass of its own; the
+// verifying pass reads the file as always.  Returns davod::kExitOk on
 // success, else the pass's status from exit_codes.h (kExitBadArray - the
 // file then unchanged unless the check value could not be written -,
 // kExitCheckFailed, kExitRecordWrite).
-int davod_file(const Settings &settings, FILE *stream, int32_t offset, struct novblk *record);
+int davod_file(const Settings &settings, FILE *stream, int32_t offset, struct novblk *record,
+               const SearchValue *seen = nullptr);
 
 // Checks, before anything is written, that a record at offset in a file of
 // length bytes (-1: unknown or 2 GiB or more) can be verified: offset at

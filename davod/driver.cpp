@@ -46,7 +46,7 @@ int brand_if_found_once(const Settings &run, FILE *stream, const SearchOutcome &
     }
     if (count == 1) {
         std::printf("Signature found at offset %ld.\n", static_cast<long>(offset));
-        return davod_file(run, stream, offset, record);
+        return davod_file(run, stream, offset, record, &search.value);
     }
     std::printf("Error, Signature found %d times.\n", count);
     std::printf("Make string longer or different.\n");

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/module_mark.h"
+#include "davod/search_value.h"
 #include "davod/settings.h"
 
 // The file is read in chunks of at most this many bytes, one buffer for all.
@@ -24,6 +25,7 @@ struct SearchOutcome {
     int count = 0;                // occurrences found
     int32_t last = 0;             // offset of the last of them
     int partial_chunks = 0;       // chunks that ended in a partial match
+    SearchValue value;            // the file's check value, where it can be kept
 };
 
 // Searches the target, open for update in stream (nullptr where it could

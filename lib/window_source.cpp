@@ -69,14 +69,16 @@ BlkWindowSource::~BlkWindowSource() {
 
 int32_t BlkWindowSource::max_chunk(int32_t unit) {
     if (mapping_) {
-        return BlkMappedWindows::kMaxRun / unit * unit;
+        // Own runs end with their window (get_mapped()).
+        const int32_t run = own_buffer_ ? 2 * BlkMappedWindows::kMaxRun : BlkMappedWindows::kMaxRun;
+        return run / unit * unit;
     }
     return static_cast<int32_t>(read_buffer_size() / static_cast<size_t>(unit)) * unit;
 }
 
 const unsigned char *BlkWindowSource::get(int32_t pos, int32_t *want, int32_t *got) {
     if (mapping_) {
-        const unsigned char *p = get_mapped(pos, *want, got);
+        const unsigned char *p = get_mapped(pos, want, got);
         if (p != nullptr) {
             return p;
         }
@@ -85,12 +87,20 @@ const unsigned char *BlkWindowSource::get(int32_t pos, int32_t *want, int32_t *g
     return get_read(pos, want, got);
 }
 
-const unsigned char *BlkWindowSource::get_mapped(int32_t pos, int32_t want, int32_t *got) {
+// A caller with a buffer of its own gets exactly what it asks for; the
+// others get runs that end with the mapped window, so that no part of the
+// file is mapped twice.
+const unsigned char *BlkWindowSource::get_mapped(int32_t pos, int32_t *want, int32_t *got) {
     // Only the length measured at the start is mapped: a file that has
     // grown since is read up to that length, as the block loop does.
     const int32_t have = pos < fsiz_ ? fsiz_ - pos : 0;
-    *got = want < have ? want : have;
-    return windows_.get(pos, *got);
+    int32_t n = *want < have ? *want : have;
+    const unsigned char *p = own_buffer_ ? windows_.run(pos, &n) : windows_.get(pos, n);
+    if (p != nullptr && n < *want && n < have) {
+        *want = n;
+    }
+    *got = n;
+    return p;
 }
 
 // From the window read last where it holds pos: all that is asked for,

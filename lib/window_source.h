@@ -3,8 +3,8 @@
 // check's fast path and the tools' passes over a target read through it.
 // Internal to the check library and the tools.
 //
-// Memory: at most one window is held at a time (256 KiB of buffer, or 4 MiB
-// mapped and released before the next), whatever the file's length, which
+// Memory: at most one window is held at a time (256 KiB of buffer, or up to
+// 4 MiB and 64 KiB mapped and released before the next), whatever the file's length, which
 // also keeps the address space used small on 32-bit hosts.  A short file
 // (kBlkShortFile) is never mapped and is read through a window of the
 // source's own, on the stack: a small program's check of itself at start-up
@@ -45,14 +45,16 @@ public:
     int32_t max_chunk(int32_t unit);
 
     // Up to *want bytes from pos (at most max_chunk()); lowers *want where it
-    // hands out fewer at once: a mapping that failed (from then on read), or
-    // the whole 512-byte blocks that the window read last still holds.
+    // hands out fewer at once: a mapping that failed (from then on read), the
+    // whole 512-byte blocks that the window read last still holds, or (never
+    // for a caller's own buffer) the end of the mapped window, at least
+    // 64 KiB on.
     // *got receives how many of them the file holds: fewer only at its end
     // or on an error.  Valid until the next call.
     const unsigned char *get(int32_t pos, int32_t *want, int32_t *got);
 
 private:
-    const unsigned char *get_mapped(int32_t pos, int32_t want, int32_t *got);
+    const unsigned char *get_mapped(int32_t pos, int32_t *want, int32_t *got);
     const unsigned char *get_read(int32_t pos, int32_t *want, int32_t *got);
     long read_at(int32_t pos, unsigned char *buffer, int32_t len);
     size_t read_buffer_size();

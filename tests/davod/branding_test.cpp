@@ -9,6 +9,7 @@
 #include <string>
 
 #include "davod/settings.h"
+#include "davod/signature_search.h"
 #include "davod_fixture.h"
 #include "morvex.h"
 #include "temp_dir.h"
@@ -126,6 +127,84 @@ TEST_F(BrandInProcess, SucceedsWithTheLibraryPasses) {
     unsigned char record[BLK_RECORD_SIZE];
     blkfunc = run.block_fn;
     EXPECT_EQ(calc_crc_file(path.c_str(), 1000, 8000, &value, record), 0);
+}
+
+// Passes of the library counted, for the runs that take the value from the
+// search.
+int passes = 0;
+
+int counted_pass(const char *name, int32_t offset, uint16_t bufsize, blk_check_fn fn,
+                 uint32_t *crcp, unsigned char *record) {
+    ++passes;
+    return morvex_common::tool_file_check(name, offset, bufsize, fn, crcp, record);
+}
+
+struct SeenCase {
+    size_t length;
+    uint32_t offset;
+    uint16_t array_size;
+    const char *user_string;
+};
+
+// The value the search kept, carried to the file as branded, is the one a
+// computing pass finds: the same bytes written, with one pass fewer, for the
+// record in every phase of the blocks, a user area, an array near the end
+// and a target of several search chunks.
+TEST_F(BrandInProcess, ValueFromTheSearchIsTheComputingPasses) {
+    const SeenCase cases[] = {
+        {4000, 1000, 18, ""},
+        {4000, 256, 18, ""},
+        {4000, 257, 18, ""},
+        {4000, 258, 18, ""},
+        {4000, 771, 60, "user text"},
+        {1300, 1000, 40, ""},
+        {3 * kSearchChunk + 77, 2 * kSearchChunk - 5, 300, "spans two chunks"},
+    };
+    for (const char *fn : {"crc32", "chksum8"}) {
+        run.block_fn = std::string(fn) == "crc32" ? crc32 : chksum8;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(fn) + " length " + std::to_string(c.length) + " offset " +
+                         std::to_string(c.offset));
+            const Bytes target = make_target(
+                c.length, c.offset, make_array(kDefaultSig, c.array_size, c.user_string[0] != 0));
+            std::snprintf(run.user_string, sizeof run.user_string, "%s", c.user_string);
+            run.user_data_given = c.user_string[0] != 0 ? 1 : 0;
+            Bytes branded[2];
+            for (const bool from_search : {false, true}) {
+                write_file(path, target);
+                passes = 0;
+                run.file_check = counted_pass;
+                FILE *stream = std::fopen(path.c_str(), "r+b");
+                ASSERT_NE(stream, nullptr);
+                const SearchOutcome seen = search_target(run, stream);
+                ASSERT_EQ(seen.count, 1);
+                struct novblk record = {};
+                ::testing::internal::CaptureStdout();
+                const int result = davod_file(run, stream, static_cast<int32_t>(c.offset), &record,
+                                              from_search ? &seen.value : nullptr);
+                std::fclose(stream);
+                (void)::testing::internal::GetCapturedStdout();
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(passes, from_search ? 1 : 2);
+                branded[from_search ? 1 : 0] = read_file(path);
+            }
+            EXPECT_EQ(branded[1], branded[0]);
+        }
+    }
+}
+
+// A search that left part of the file out keeps no value: the computing
+// pass runs.
+TEST(SearchValue, KeepsNothingPastAGap) {
+    const Bytes bytes = filler(5000, 'c', 7);
+    SearchValue value(crc32);
+    value.feed(bytes.data(), 0, 2000);
+    value.feed(bytes.data() + 1500, 1500, 1000);  // a rewind: counted once
+    EXPECT_TRUE(value.kept(crc32));
+    EXPECT_FALSE(value.kept(chksum8));
+    value.feed(bytes.data() + 2600, 2600, 2400);  // 2500 .. 2600 never seen
+    EXPECT_FALSE(value.kept(crc32));
+    EXPECT_FALSE(SearchValue(chksum32).kept(chksum32));
 }
 
 TEST_F(BrandInProcess, FileOf2GiBIsLeftAlone) {

@@ -70,8 +70,10 @@ constexpr size_t kSize = 4000;
 
 class DavodAllocation : public ::testing::Test {
 protected:
-    RunResult davod(const std::string &choice, const std::vector<std::string> &extra = {}) {
-        std::vector<std::string> argv = {DAVOD_FAILING_ALLOC, "prog", "/s=" + kSig, "/c=crc32"};
+    RunResult davod(const std::string &choice, const std::vector<std::string> &extra = {},
+                    const std::string &function = "crc32") {
+        std::vector<std::string> argv = {DAVOD_FAILING_ALLOC, "prog", "/s=" + kSig,
+                                         "/c=" + function};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return run_failing(argv, dir.path(), choice);
     }
@@ -104,8 +106,8 @@ TEST_F(DavodAllocation, BrandsWhileNothingFails) {
 }
 
 // A short file is read whole into a buffer of its length where one can be
-// had; without it both passes read the file through the stream, to the same
-// check value.
+// had; without it the verifying pass reads the file through the stream, and
+// finds the same check value.
 TEST_F(DavodAllocation, NoBufferForTheWholeFileGivesTheSameValue) {
     put_target(64, false);
     ASSERT_EQ(davod("").exit_code, 0);
@@ -119,7 +121,8 @@ TEST_F(DavodAllocation, NoBufferForTheWholeFileGivesTheSameValue) {
 
 // A computing pass that fails for want of memory leaves no value to store:
 // davod warns, stores nothing (the record keeps check value 0) and fails,
-// with or without verification.
+// with or without verification.  With chksum32: a branding for crc32 or
+// chksum8 takes its value from the search and runs no computing pass.
 TEST_F(DavodAllocation, NoCheckValueIsStoredWhenTheComputingPassHasNoBuffer) {
     const struct {
         std::string choice;
@@ -133,7 +136,7 @@ TEST_F(DavodAllocation, NoCheckValueIsStoredWhenTheComputingPassHasNoBuffer) {
         for (const char *verify : {"", "/n"}) {
             SCOPED_TRACE(c.choice + " " + verify);
             put_target(64, false);
-            const RunResult r = davod(c.choice, {verify});
+            const RunResult r = davod(c.choice, {verify}, "chksum32");
             EXPECT_TRUE(contains(r.out, "Warning unexpected error in check value calculation(" +
                                             std::to_string(c.status) + ") \n"))
                 << r.out;
@@ -146,22 +149,28 @@ TEST_F(DavodAllocation, NoCheckValueIsStoredWhenTheComputingPassHasNoBuffer) {
     }
 }
 
+// The block buffers: davod's check of its own file, then one per pass; a
+// branding for crc32 takes its value from the search, so its verifying pass
+// asks for the second, chksum32's for the third.
 TEST_F(DavodAllocation, VerifyingPassWithoutABufferFails) {
+    const std::string no_block =
+        "Error 1 verifying check value \nStatus msg was \"No memory for "
+        "buffer\" \nExiting - operation not successful. \n";
     const struct {
+        std::string function;
         std::string choice;
         std::string lines;
     } cases[] = {
-        {kBlockBuffer + ":3",
-         "Error 1 verifying check value \nStatus msg was \"No memory for "
-         "buffer\" \nExiting - operation not successful. \n"},
-        {kVerifyBuffer,
+        {"crc32", kBlockBuffer + ":2", no_block},
+        {"chksum32", kBlockBuffer + ":3", no_block},
+        {"crc32", kVerifyBuffer,
          "Error 3 verifying check value \nStatus msg was \"No memory for file "
          "buffering\" \nExiting - operation not successful. \n"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.choice);
+        SCOPED_TRACE(c.function + " " + c.choice);
         put_target(64, false);
-        const RunResult r = davod(c.choice);
+        const RunResult r = davod(c.choice, {}, c.function);
         EXPECT_TRUE(contains(r.out, "Verifying Check Value for file..\n" + c.lines)) << r.out;
         EXPECT_EQ(r.exit_code, 253);
     }

@@ -26,7 +26,8 @@ namespace {
 constexpr int32_t kBlock = 512;
 constexpr int32_t kReadWindow = 256 * 1024;
 constexpr int32_t kSmallWindow = 8192;
-constexpr int32_t kMapWindow = 4 * 1024 * 1024;
+// Mapped windows end at multiples of this (or at the file's end).
+constexpr int32_t kMapWindowEnd = 2 * 1024 * 1024;
 
 // The same functions as a program's own: the file check cannot tell them
 // from any other, so it hands them the file block by block.
@@ -227,8 +228,8 @@ void expect_mapped_runs_match(const std::string &path, BlkWindowPolicy policy) {
     const Bytes file = read_file(path);
     const auto fsiz = static_cast<int32_t>(file.size());
     std::vector<int32_t> offsets = {256, 257, 767, fsiz - 260, fsiz - 4};
-    for (int32_t w = kMapWindow; w < fsiz; w += kMapWindow) {
-        for (const int32_t d : {-70000, -600, -258, -1, 0, 3, 255, 65536}) {
+    for (int32_t w = kMapWindowEnd; w < fsiz; w += kMapWindowEnd) {
+        for (const int32_t d : {-70000, -65536, -600, -258, -1, 0, 3, 255, 65536}) {
             offsets.push_back(w + d);
         }
     }
@@ -262,7 +263,7 @@ TEST(SpanCheckMapped, TheRunningProgramsOwnFile) {
 TEST(SpanCheckMapped, AnyFileWhenTheCallerAllowsIt) {
     TempDir dir;
     const std::string path = dir.file("mapped.bin");
-    write_file(path, random_bytes(2 * kMapWindow + 12345, 21));
+    write_file(path, random_bytes(4 * kMapWindowEnd + 12345, 21));
     expect_mapped_runs_match(path, BlkWindowPolicy::kMapAny);
 }
 
