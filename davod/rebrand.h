@@ -15,9 +15,11 @@
 #define MORVEX_DAVOD_REBRAND_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "common/block_functions.h"
+#include "common/module_mark.h"
 #include "davod/settings.h"
 
 // Exit codes of one file (the run ends with the first file's nonzero one).
@@ -42,6 +44,17 @@ struct RebrandOutcome {
     const morvex_common::BlockFunction *function = nullptr;
     int32_t offset = 0;  // the record's offset
 };
+
+// The function to brand with, from the file's mark and /c= (given, or
+// nullptr); nullptr with the reason in *why.
+const morvex_common::BlockFunction *choose_function(const morvex_common::ModuleMark &mark,
+                                                    const morvex_common::BlockFunction *given,
+                                                    std::string *why);
+
+// The rebranding of the file at path, open for update in stream and locked:
+// its one record window found, the function chosen, the record rewritten.
+RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
+                              const RebrandSettings &settings);
 
 // Rebrands the file at path (a host path, taken as given).  Prints nothing.
 RebrandOutcome rebrand_file(const std::string &path, const RebrandSettings &settings);
