@@ -150,7 +150,9 @@ FinishOutcome finish_file(const std::string &path, const ModuleMark &mark,
             return refused(kRebrandRefused, "read error");
         }
         if (!windows.exact.empty() || !windows.misfit.empty()) {
-            return rebrand_stream(path, stream, settings);
+            RebrandSettings from_mark = settings;
+            from_mark.function = function;
+            return rebrand_stream(path, stream, from_mark);
         }
         done = FinishResult::branded;
         return brand_unbranded(path, stream, function, settings);

@@ -18,17 +18,12 @@ constexpr int32_t kOverlap = kMaxSignature + 1 + blk_layout::kArrayHeaderExtra;
 
 bool printable(unsigned char c) { return c >= 32 && c <= 126; }
 
-// The length of the signature whose terminator is at bytes[end], or -1: the
-// printable run before it, 8 to 40 characters, headed by a byte that is not
-// printable or by the chunk's start at the file's start.
-int signature_before(const unsigned char *bytes, int32_t end, bool at_file_start) {
+// The number of printable characters before the terminator at bytes[end],
+// counted up to one more than the longest signature.
+int printable_before(const unsigned char *bytes, int32_t end) {
     int n = 0;
     while (n <= kMaxSignature && end - n > 0 && printable(bytes[end - n - 1])) {
         ++n;
-    }
-    const bool run_ends = end - n > 0 || at_file_start;
-    if (n < kMinSignature || n > kMaxSignature || !run_ends) {
-        return -1;
     }
     return n;
 }
@@ -69,7 +64,7 @@ bool generated_at(FILE *stream, int32_t length, int32_t offset, int siglen, bool
 bool find_unbranded_arrays(FILE *stream, int32_t length, std::vector<UnbrandedArray> &found) {
     found.clear();
     std::vector<unsigned char> chunk(static_cast<size_t>(kChunk));
-    std::vector<std::pair<int32_t, int>> shapes;  // array offset, signature length
+    std::vector<std::pair<int32_t, int>> shapes;  // terminator's offset, printable run
     for (int32_t pos = 0; pos < length;) {
         const int32_t n = std::min(kChunk, length - pos);
         if (std::fseek(stream, static_cast<long>(pos), SEEK_SET) != 0 ||
@@ -84,10 +79,9 @@ bool find_unbranded_arrays(FILE *stream, int32_t length, std::vector<UnbrandedAr
             if (!header_shape(&chunk[static_cast<size_t>(e)])) {
                 continue;
             }
-            const int siglen = signature_before(chunk.data(), e, pos == 0);
-            const int32_t offset = pos + e - siglen;
-            if (siglen > 0 && offset >= blk_layout::kMinRecordOffset) {
-                shapes.emplace_back(offset, siglen);
+            const int run = printable_before(chunk.data(), e);
+            if (run >= kMinSignature) {
+                shapes.emplace_back(pos + e, run);
             }
         }
         if (pos + n >= length) {
@@ -95,21 +89,30 @@ bool find_unbranded_arrays(FILE *stream, int32_t length, std::vector<UnbrandedAr
         }
         pos += n - kOverlap;
     }
-    for (const auto &[offset, siglen] : shapes) {
-        bool generated = false;
-        if (!generated_at(stream, length, offset, siglen, &generated)) {
-            return false;
-        }
-        if (generated) {
-            UnbrandedArray array;
-            array.offset = offset;
-            std::vector<unsigned char> text(static_cast<size_t>(siglen));
-            if (std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0 ||
-                std::fread(text.data(), 1, text.size(), stream) != text.size()) {
+    for (const auto &[end, run] : shapes) {
+        // The longest signature that makes a generated array: the run's
+        // first characters may belong to what lies before the array.
+        for (int siglen = std::min(run, kMaxSignature); siglen >= kMinSignature; --siglen) {
+            const int32_t offset = end - siglen;
+            bool generated = false;
+            if (offset < blk_layout::kMinRecordOffset) {
+                break;
+            }
+            if (!generated_at(stream, length, offset, siglen, &generated)) {
                 return false;
             }
-            array.signature.assign(text.begin(), text.end());
-            found.push_back(array);
+            if (generated) {
+                UnbrandedArray array;
+                array.offset = offset;
+                std::vector<unsigned char> text(static_cast<size_t>(siglen));
+                if (std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0 ||
+                    std::fread(text.data(), 1, text.size(), stream) != text.size()) {
+                    return false;
+                }
+                array.signature.assign(text.begin(), text.end());
+                found.push_back(array);
+                break;
+            }
         }
     }
     return true;

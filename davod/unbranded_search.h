@@ -3,9 +3,13 @@
 // recognised by their header, the terminator, the size, the flag and the
 // version, after 8 to 40 printable characters.
 //
-// The array's start is the first of the printable characters before the
-// terminator; a run of more than 40 of them has no start that can be told,
-// and is not taken.  The user area's size is not stored in the file where
+// The array starts at one of the printable characters before the
+// terminator: the first of them, unless what lies before the array ends in
+// printable bytes too.  The longest signature (at most 40 characters) whose
+// array is exactly a generated one is taken; where the array is larger than
+// its header needs, a printable byte just before it is taken for the
+// signature's first, so hdrgen's arrays should follow a byte that is not
+// printable (a compiler's data alignment gives zeros).  The user area's size is not stored in the file where
 // the array can find it, so it is taken from the array: none without the
 // flag, else the array's size less the record's 16 bytes.
 #ifndef MORVEX_DAVOD_UNBRANDED_SEARCH_H
