@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "blkcheck/exit_codes.h"
 #include "common/ascii_text.h"
@@ -30,10 +31,15 @@ constexpr const char *kHelp =
     "Checks a branded file against its check record without running it.\n"
     "  /c=FUNCTION  the block check function the file was built with\n"
     "               (without it, any of the three that verifies)\n"
-    "  --recursive  checks every file named and every file with a record in\n"
-    "               the folders named and below (links are not followed),\n"
-    "               one line each, then the line \"Summary: U unchanged,\n"
+    "  --recursive  checks every file named, and every protected file in the\n"
+    "               folders named and below (links are not followed), one\n"
+    "               line each, then the line \"Summary: U unchanged,\n"
     "               C changed, N without a record, E errors, S skipped.\"\n"
+    "               In a folder a file is protected when it is an ELF or PE\n"
+    "               module with the mark, or another file holding a record\n"
+    "               that fits its length exactly; the others are skipped.\n"
+    "  --quiet      no line for an unchanged file\n"
+    "  --json       one JSON object per line instead of the text lines\n"
     "Exit codes: 0 unchanged, 1 changed, 2 no check record, bad usage or an\n"
     "unreadable file, 3 blkcheck's own file failed its check.  With\n"
     "--recursive the highest of 0, 1 and 2 over all files; 2 when no file\n"
@@ -92,7 +98,25 @@ int parse_recursive(int argc, const char *const *argv, Settings &settings) {
 
 }  // namespace
 
-int parse_args(int argc, const char *const *argv, Settings &settings) {
+int parse_args(int argc, const char *const *all_argv, Settings &settings) {
+    // --quiet and --json may stand anywhere, as --recursive may; the rest of
+    // the words are read without them.
+    std::vector<const char *> words;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view word = all_argv[i];
+        const bool form = i > 0 && (word == "--quiet" || word == "--json") &&
+                          !(std::string_view(all_argv[1]) == "--mark") &&
+                          !names_existing_file(all_argv[i]);
+        if (!form) {
+            words.push_back(all_argv[i]);
+        } else if (word == "--quiet") {
+            settings.quiet = true;
+        } else {
+            settings.json = true;
+        }
+    }
+    argc = static_cast<int>(words.size());
+    const char *const *argv = words.data();
     switch (morvex_common::info_request(argc, argv, names_existing_file)) {
         case morvex_common::InfoRequest::kHelp:
             printf("%s%s", kUsage, kHelp);

@@ -9,6 +9,7 @@
 #include "blkcheck/args.h"
 #include "blkcheck/mark_query.h"
 #include "blkcheck/settings.h"
+#include "blkcheck/tree_check.h"
 #include "blkcheck/verify.h"
 #include "common/self_check.h"
 #include "host/tools/mapping_guard.h"
@@ -30,7 +31,8 @@ int main(int argc, char **argv) {
     // The file is read through mappings where a file shortened under them
     // can be survived; elsewhere it is read.
     (void)mapping_guard::install();
-    const int verdict =
-        settings.mark ? blkcheck::print_marks(settings.names) : blkcheck::check_file(settings);
+    const int verdict = settings.mark        ? blkcheck::print_marks(settings.names)
+                        : settings.recursive ? blkcheck::check_tree(settings)
+                                             : blkcheck::check_file(settings);
     return morvex_common::after_self_check(self, verdict);
 }

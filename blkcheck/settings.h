@@ -15,6 +15,8 @@ struct Settings {
     std::vector<std::string> names;           // as typed: one file, or with --recursive several
     bool recursive = false;                   // --recursive: files and folders, and a summary
     bool mark = false;                        // --mark: the files' marks, no check
+    bool quiet = false;                       // --quiet: no line for an unchanged file
+    bool json = false;                        // --json: one JSON object per line
     const CheckFunction *function = nullptr;  // nullptr: try each of the three
 };
 

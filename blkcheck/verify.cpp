@@ -8,8 +8,8 @@
 
 #include "common/module_mark.h"
 #include "common/tool_file_check.h"
+#include "common/tree_rule.h"
 #include "host/tools/dos_names.h"
-#include "host/tools/folder_list.h"
 #include "morvex.h"
 
 namespace blkcheck {
@@ -23,10 +23,18 @@ std::span<const CheckFunction> functions_to_try(const CheckFunction *one) {
                           : morvex_common::block_functions();
 }
 
+// A printf-style line, for a report's error.
+std::string line(const char *format, const char *a, const char *b = "", const char *c = "") {
+    const int n = snprintf(nullptr, 0, format, a, b, c);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    (void)snprintf(out.data(), out.size() + 1, format, a, b, c);
+    return out;
+}
+
 // The function to check with: /c=, which must agree with the file's mark,
-// else the one the mark names, else each of the three.  False after a line
+// else the one the mark names, else each of the three.  False after an error
 // saying that /c= contradicts the mark.
-bool marked_function_agrees(const char *name, const morvex_common::ModuleMark &mark,
+bool marked_function_agrees(FileReport &report, const morvex_common::ModuleMark &mark,
                             const CheckFunction **function) {
     const morvex_common::MarkedFunction marked = morvex_common::marked_function(mark);
     if (*function == nullptr) {
@@ -39,9 +47,15 @@ bool marked_function_agrees(const char *name, const morvex_common::ModuleMark &m
         (marked.candidates & morvex_common::function_bit(*function)) != 0) {
         return true;
     }
-    printf("Error, %s is marked as built with %s, not /c=%s.\n", name,
-           morvex_common::function_names(marked.candidates).c_str(), (*function)->name);
+    report.result = Result::error;
+    report.error =
+        line("Error, %s is marked as built with %s, not /c=%s.", report.name.c_str(),
+             morvex_common::function_names(marked.candidates).c_str(), (*function)->name);
     return false;
+}
+
+FileReport error_of(const std::string &name, const char *format) {
+    return blkcheck::error_report(name, line(format, name.c_str()));
 }
 
 }  // namespace
@@ -72,81 +86,95 @@ Outcome judge(const std::string &host_name, const RecordWindows &windows,
     return out;
 }
 
-Result check_path(const std::string &name_text, const std::string &path,
-                  const CheckFunction *function, bool skip_unrecorded) {
-    // /c= must agree with the file's mark; without /c= the mark names it.
-    const char *name = name_text.c_str();
+FileReport check_path(const std::string &name, const std::string &path,
+                      const CheckFunction *function) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > static_cast<uintmax_t>(INT32_MAX)) {
-        if (!ec && skip_unrecorded) {
-            return Result::skipped;
-        }
-        printf("Error, %s cannot be checked: files of 2 GiB or more carry no record.\n", name);
-        return Result::error;
+        return error_of(name,
+                        "Error, %s cannot be checked: files of 2 GiB or more carry no record.");
     }
     FILE *f = fopen(path.c_str(), "rb");
     if (f == nullptr) {
-        printf("Error, can't open %s.\n", name);
-        return Result::error;
+        return error_of(name, "Error, can't open %s.");
     }
     RecordWindows windows;
     morvex_common::ModuleMark mark;
-    bool read_ok = morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows);
-    // Inside a folder a file without a record is passed over unread further.
-    const bool skip = read_ok && skip_unrecorded && windows.exact.empty() && windows.misfit.empty();
-    read_ok =
-        read_ok && (skip || morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark));
+    const bool read_ok =
+        morvex_common::scan_record_windows(f, static_cast<int32_t>(size), windows) &&
+        morvex_common::scan_module_mark(f, static_cast<int32_t>(size), mark);
     fclose(f);
     // Only a failing device, or a file shortened since it was measured,
     // refuses the read of a file that opened.
     if (!read_ok) {
-        printf("Error, can't read %s.\n", name);
-        return Result::error;
+        return error_of(name, "Error, can't read %s.");
     }
-    if (skip) {
-        return Result::skipped;
+    FileReport report;
+    report.name = name;
+    // /c= must agree with the file's mark; without /c= the mark names it.
+    if (!marked_function_agrees(report, mark, &function)) {
+        return report;
     }
-    if (!marked_function_agrees(name, mark, &function)) {
-        return Result::error;
-    }
-
     const Outcome out = judge(path, windows, function);
     if (out.status > 0) {
-        printf("Error, can't check %s: %s.\n", name, get_blk_err_msg(out.status));
-        return Result::error;
+        report.result = Result::error;
+        report.error =
+            line("Error, can't check %s: %s.", name.c_str(), get_blk_err_msg(out.status));
+        return report;
     }
+    report.offset = out.offset;
     switch (out.verdict) {
         case kUnchanged:
-            printf("%s: unchanged (%s, record at offset %ld).\n", name, out.function->name,
-                   static_cast<long>(out.offset));
+            report.result = Result::unchanged;
+            report.function = out.function;
             break;
         case kChanged:
-            printf("%s: changed (%s, record at offset %ld).\n", name, get_blk_err_msg(out.status),
-                   static_cast<long>(out.offset));
+            report.result = Result::changed;
+            report.status = out.status;
             break;
         case kNoRecord:
-            printf("%s: carries no check record.\n", name);
-            return Result::no_record;
+            report.result = Result::no_record;
+            return report;
     }
     // A module with a mark but without the check code never checks itself.
-    if ((mark.chosen | mark.linked) != 0 && !mark.check_code) {
-        printf("%s: holds no check code: nothing in it calls morvex().\n", name);
-    }
-    return out.verdict == kUnchanged ? Result::unchanged : Result::changed;
+    report.no_check_code = (mark.chosen | mark.linked) != 0 && !mark.check_code;
+    return report;
 }
 
-namespace {
+FileReport check_in_tree(const std::string &name, const std::string &path,
+                         const CheckFunction *function) {
+    FileReport skipped;
+    skipped.name = name;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    // A file removed since the folder was listed is no longer in the tree
+    // (a package manager at work): passed over like one never listed.
+    if (ec == std::errc::no_such_file_or_directory) {
+        return skipped;
+    }
+    if (ec) {
+        return error_of(name, "Error, can't read %s.");
+    }
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return error_of(name, "Error, can't open %s.");
+    }
+    // The reads are few and placed, or large: the stream's own buffer
+    // would only copy them.
+    (void)setvbuf(f, nullptr, _IONBF, 0);
+    morvex_common::TreeMember member;
+    const bool read_ok = morvex_common::classify_tree_member(f, static_cast<int64_t>(size), member);
+    fclose(f);
+    if (!read_ok) {
+        return error_of(name, "Error, can't read %s.");
+    }
+    if (member.role == morvex_common::TreeRole::kSkip) {
+        return skipped;
+    }
+    return check_path(name, path, function);
+}
 
-// The counts of a recursive run, by result.
-struct Tally {
-    int32_t counts[5] = {};
-
-    void add(Result r) { ++counts[static_cast<int>(r)]; }
-    int32_t operator[](Result r) const { return counts[static_cast<int>(r)]; }
-};
-
-constexpr int exit_code(Result r) {
+int exit_code(Result r) {
     switch (r) {
         case Result::unchanged:
         case Result::skipped:
@@ -160,97 +188,34 @@ constexpr int exit_code(Result r) {
     return kNoRecord;
 }
 
-// A name named on the command line: its host path, or nothing after a
-// one-line error.
-std::optional<std::string> resolve_named(const char *name, std::filesystem::file_status &status) {
-    auto resolved = dos_names::resolve(name, {.exe_fallback = true});
+std::optional<std::string> resolve_named(const std::string &name,
+                                         std::filesystem::file_status &status, FileReport &error) {
+    auto resolved = dos_names::resolve(name.c_str(), {.exe_fallback = true});
     if (!resolved) {
-        printf("Error, %s names more than one file.\n", name);
+        error = error_of(name, "Error, %s names more than one file.");
         return std::nullopt;
     }
     std::error_code ec;
     status = std::filesystem::status(*resolved, ec);
     if (ec || !std::filesystem::exists(status)) {
-        printf("Error, %s not found.\n", name);
+        error = error_of(name, "Error, %s not found.");
         return std::nullopt;
     }
     return resolved;
 }
 
-std::string joined(const std::string &folder, const std::string &entry) {
-    const bool ends_in_separator =
-        !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
-    return ends_in_separator ? folder + entry : folder + "/" + entry;
-}
-
-// Every file in the folder and below, in the order of the sorted listings;
-// links, devices and pipes are passed over.
-void walk(const std::string &name, const std::string &path, const CheckFunction *function,
-          Tally &tally) {
-    std::vector<folder_list::Entry> entries;
-    if (!folder_list::list(path, entries)) {
-        printf("Error, can't read %s.\n", name.c_str());
-        tally.add(Result::error);
-        return;
-    }
-    for (const folder_list::Entry &e : entries) {
-        if (e.kind == folder_list::Kind::file) {
-            tally.add(check_path(joined(name, e.name), joined(path, e.name), function, true));
-        } else if (e.kind == folder_list::Kind::folder) {
-            walk(joined(name, e.name), joined(path, e.name), function, tally);
-        }
-    }
-}
-
-int check_recursive(const Settings &settings) {
-    Tally tally;
-    for (const std::string &name : settings.names) {
-        std::filesystem::file_status status;
-        const auto path = resolve_named(name.c_str(), status);
-        if (!path) {
-            tally.add(Result::error);
-        } else if (std::filesystem::is_directory(status)) {
-            walk(name, *path, settings.function, tally);
-        } else if (std::filesystem::is_regular_file(status)) {
-            tally.add(check_path(name, *path, settings.function, false));
-        } else {
-            printf("Error, %s is not a file.\n", name.c_str());
-            tally.add(Result::error);
-        }
-    }
-    printf("Summary: %ld unchanged, %ld changed, %ld without a record, %ld errors, %ld skipped.\n",
-           static_cast<long>(tally[Result::unchanged]), static_cast<long>(tally[Result::changed]),
-           static_cast<long>(tally[Result::no_record]), static_cast<long>(tally[Result::error]),
-           static_cast<long>(tally[Result::skipped]));
-    int worst = kUnchanged;
-    for (const Result r : {Result::changed, Result::no_record, Result::error}) {
-        if (tally[r] > 0 && exit_code(r) > worst) {
-            worst = exit_code(r);
-        }
-    }
-    // A tree without a single protected file is not a passed check.
-    const int32_t checked = tally[Result::unchanged] + tally[Result::changed] +
-                            tally[Result::no_record] + tally[Result::error];
-    return checked == 0 ? kNoRecord : worst;
-}
-
-}  // namespace
-
 int check_file(const Settings &settings) {
-    if (settings.recursive) {
-        return check_recursive(settings);
-    }
-    const char *name = settings.names.front().c_str();
+    const std::string &name = settings.names.front();
     std::filesystem::file_status status;
-    const auto path = resolve_named(name, status);
-    if (!path) {
-        return kExitError;
+    FileReport report;
+    const auto path = resolve_named(name, status, report);
+    if (path && !std::filesystem::is_regular_file(status)) {
+        report = error_of(name, "Error, %s is not a file.");
+    } else if (path) {
+        report = check_path(name, *path, settings.function);
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        printf("Error, %s is not a file.\n", name);
-        return kExitError;
-    }
-    return exit_code(check_path(settings.names.front(), *path, settings.function, false));
+    print_report(report, settings);
+    return report.result == Result::error ? kExitError : exit_code(report.result);
 }
 
 }  // namespace blkcheck

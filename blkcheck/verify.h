@@ -5,9 +5,12 @@
 #define MORVEX_BLKCHECK_VERIFY_H
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "blkcheck/exit_codes.h"
+#include "blkcheck/report.h"
 #include "blkcheck/settings.h"
 #include "common/record_scan.h"
 
@@ -38,19 +41,27 @@ struct Outcome {
 Outcome judge(const std::string &host_name, const RecordWindows &windows,
               const CheckFunction *function);
 
-// How the check of one file ended, for the summary of a recursive run.
-enum class Result { unchanged, changed, no_record, error, skipped };
+// Checks the file at the host path, printed as name, in full: scans,
+// judges, and reports unchanged, changed, no record or an error.
+FileReport check_path(const std::string &name, const std::string &path,
+                      const CheckFunction *function);
 
-// Checks the file at the host path, printed as name: scans, judges and
-// prints one line.  With skip_unrecorded, a file that holds no record window
-// (or cannot hold one) prints nothing and is skipped.
-Result check_path(const std::string &name, const std::string &path, const CheckFunction *function,
-                  bool skip_unrecorded);
+// Checks a file met in a folder: only a protected one (common/tree_rule.h)
+// is checked in full; any other is skipped after reading what tells it apart.
+FileReport check_in_tree(const std::string &name, const std::string &path,
+                         const CheckFunction *function);
 
-// The whole run: resolves the names, checks each file (walking the folders of
-// a recursive run) and prints one line each, then a recursive run's summary.
-// Returns the verdict, or kExitError after a one-line error; a recursive run the
-// highest over its files.
+// The exit code of one file's result, alone or in a recursive run.
+int exit_code(Result r);
+
+// A name named on the command line: its host path and status, or nothing
+// and the error report.
+std::optional<std::string> resolve_named(const std::string &name,
+                                         std::filesystem::file_status &status, FileReport &error);
+
+// The check of one file named on the command line: resolves the name,
+// checks it and prints its line.  Returns the verdict, or kExitError after a
+// one-line error.
 int check_file(const Settings &settings);
 
 }  // namespace blkcheck

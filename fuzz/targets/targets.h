@@ -30,6 +30,11 @@ const char *hdrgen_args_one(const uint8_t *data, size_t size);
 // and the reference check.
 const char *blkcheck_scan_one(const uint8_t *data, size_t size);
 
+// ELF, PE and other files, whole, cut or with lying headers, through the
+// reading of an object's mark, the exact-fit scan and the tree rule, against
+// a direct reading of every position.
+const char *object_mark_one(const uint8_t *data, size_t size);
+
 }  // namespace morvex_fuzz
 
 #endif

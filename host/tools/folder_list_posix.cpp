@@ -9,8 +9,24 @@
 namespace folder_list {
 namespace {
 
-// lstat, not stat: a link is judged as itself.
-Kind kind_of(const std::string &path) {
+// The entry's type where the folder listing gives it (a walk of a large tree
+// then needs no call per entry), else lstat, not stat: a link is judged as
+// itself.
+Kind kind_of(const std::string &path, const dirent *e) {
+#ifdef _DIRENT_HAVE_D_TYPE
+    switch (e->d_type) {
+        case DT_REG:
+            return Kind::file;
+        case DT_DIR:
+            return Kind::folder;
+        case DT_UNKNOWN:
+            break;
+        default:
+            return Kind::other;
+    }
+#else
+    (void)e;
+#endif
     struct stat st;
     if (lstat(path.c_str(), &st) != 0) {
         return Kind::other;
@@ -33,7 +49,7 @@ bool list(const std::string &path, std::vector<Entry> &entries) {
     while (const dirent *e = readdir(d)) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") {
-            entries.push_back({name, kind_of(prefix + name)});
+            entries.push_back({name, kind_of(prefix + name, e)});
         }
     }
     closedir(d);

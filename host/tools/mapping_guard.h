@@ -26,7 +26,8 @@ bool install();
 bool installed();
 
 // Arms the guard for the reads of its scope and tells whether one of them
-// met a vanished page.  Scopes do not nest.
+// met a vanished page.  Scopes do not nest within a thread; each thread arms
+// its own.
 class Armed {
 public:
     Armed();

@@ -11,8 +11,12 @@
 namespace {
 
 volatile sig_atomic_t g_installed = 0;
-volatile sig_atomic_t g_armed = 0;
-volatile sig_atomic_t g_faulted = 0;
+// A scope is armed in one thread and SIGBUS is delivered to the thread whose
+// read faulted, so the state of a scope is the thread's own: tools that read
+// files on two threads arm one scope in each.  Initial-exec: the handler must
+// not be the first to touch the thread's storage.
+__attribute__((tls_model("initial-exec"))) thread_local volatile sig_atomic_t g_armed = 0;
+__attribute__((tls_model("initial-exec"))) thread_local volatile sig_atomic_t g_faulted = 0;
 volatile sig_atomic_t g_fault_next = 0;  // see fault_next_scope()
 uintptr_t g_page_mask = 0;
 

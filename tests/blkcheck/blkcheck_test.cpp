@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "blkcheck/json_text.h"
 #include "common/record_scan.h"
 #include "morvex.h"
+#include "object_fixture.h"
 #include "record_fixture.h"
 #include "temp_dir.h"
 
@@ -438,17 +440,184 @@ TEST_F(Recursive, ExitCodeIsTheWorstVerdict) {
     }
 }
 
-// Inside a folder, a protected file that was cut short still has a line.
-TEST_F(Recursive, TruncatedFileInAFolderIsChanged) {
-    Bytes cut = read_file(dir.file("tree/b-app"));
-    cut.pop_back();
-    write_file(dir.file("tree/b-app"), cut);
-    expect_verdict(
-        {"--recursive", tree() + "/"},
-        tree() + "/b-app: changed (File size error, record at offset 1000).\n" + tree() +
-            "/lib/plugin: unchanged (crc32, record at offset 2000).\n" +
-            "Summary: 1 unchanged, 1 changed, 0 without a record, 0 errors, 2 skipped.\n",
-        1);
+// Made files in one folder, each with the line a walk gives it (none for a
+// skipped one): the rule of what counts as protected, and the verdicts of
+// the files it keeps.
+class TreeOfMadeFiles : public ::testing::Test {
+protected:
+    static constexpr uint32_t kAt = kObjectFreeAt + 100;
+
+    void SetUp() override {
+        blkfunc = crc32;
+        make_dir(tree);
+        const Bytes program = branded(make_elf({.type = 2}));
+        const Bytes cut(program.begin(), program.end() - 1);
+        Bytes extended = program;
+        extended.push_back(0);
+        Bytes changed = program;
+        changed[3000] ^= 1;
+        Bytes misfit = branded(random_bytes(5000, 1));
+        misfit.push_back(0);
+        Bytes fitting_data = random_bytes(5000, 2);
+        put_record(fitting_data, kAt, 0x12345678);
+        Bytes overwritten = make_elf({});
+        const struct {
+            const char *name;
+            Bytes bytes;
+            std::string line;  // after the path; empty: skipped
+        } files[] = {
+            {"a-program", program, ": unchanged (crc32, record at offset 1124)."},
+            {"b-library.so", branded(make_elf({})), ": unchanged (crc32, record at offset 1124)."},
+            {"c-changed", changed, ": changed (Check Value error, record at offset 1124)."},
+            {"d-cut-short", cut, ": changed (File size error, record at offset 1124)."},
+            {"e-extended", extended, ": changed (File size error, record at offset 1124)."},
+            {"f-record-overwritten", overwritten, ": carries no check record."},
+            {"g-unmarked-elf-with-record", branded(make_elf({.marked = false})), ""},
+            {"h-debug-file", branded(make_elf({.code_nobits = true})), ""},
+            {"i-object.o", branded(make_elf({.type = 1})), ""},
+            {"j-data-with-record", branded(random_bytes(5000, 3)),
+             ": unchanged (crc32, record at offset 1124)."},
+            {"k-data-record-misfit", misfit, ""},
+            {"l-data-record-wrong-value", fitting_data,
+             ": changed (Check Value error, record at offset 1124)."},
+            {"m-pe-image.exe", branded(make_pe({})), ": unchanged (crc32, record at offset 1124)."},
+            // A PE link that drops unused sections drops the mark.
+            {"n-pe-without-mark.exe", branded(make_pe({.marked = false})),
+             ": unchanged (crc32, record at offset 1124)."},
+            {"o-pe-without-mark-cut.exe", cut_one(branded(make_pe({.marked = false}))), ""},
+            {"p-data", random_bytes(3000, 4), ""},
+        };
+        for (const auto &f : files) {
+            write_file(tree + "/" + f.name, f.bytes);
+            if (!f.line.empty()) {
+                lines.push_back(tree + "/" + f.name + f.line + "\n");
+            }
+        }
+    }
+
+    Bytes branded(const Bytes &bytes) {
+        write_file(dir.file("scratch"), bytes);
+        brand_file(dir.file("scratch"), kAt);
+        return read_file(dir.file("scratch"));
+    }
+    static Bytes cut_one(Bytes b) {
+        b.pop_back();
+        return b;
+    }
+
+    TempDir dir;
+    std::string tree = dir.file("tree");
+    std::vector<std::string> lines;
+    static constexpr const char *kSummary =
+        "Summary: 5 unchanged, 4 changed, 1 without a record, 0 errors, 6 skipped.\n";
+};
+
+TEST_F(TreeOfMadeFiles, OnlyProtectedFilesHaveALine) {
+    std::string out;
+    for (const std::string &l : lines) {
+        out += l;
+    }
+    expect_verdict({"--recursive", tree}, out + kSummary, 2);
+}
+
+// --quiet: what is not unchanged, and the summary.
+TEST_F(TreeOfMadeFiles, QuietLeavesOutUnchangedFiles) {
+    std::string out;
+    for (const std::string &l : lines) {
+        if (l.find(": unchanged (") == std::string::npos) {
+            out += l;
+        }
+    }
+    expect_verdict({"--quiet", "--recursive", tree}, out + kSummary, 2);
+}
+
+// --json: one object per line, every key on every line, then the summary.
+TEST_F(TreeOfMadeFiles, JsonLines) {
+    const std::string p = tree + "/";
+    const std::string expected =
+        "{\"path\":\"" + p +
+        "c-changed\",\"verdict\":\"changed\",\"function\":null,\"offset\":1124,"
+        "\"status\":\"Check Value error\",\"warning\":null}\n"
+        "{\"path\":\"" +
+        p +
+        "f-record-overwritten\",\"verdict\":\"no_record\",\"function\":null,\"offset\":null,"
+        "\"status\":null,\"warning\":null}\n"
+        "{\"path\":\"" +
+        p +
+        "j-data-with-record\",\"verdict\":\"unchanged\",\"function\":\"crc32\",\"offset\":1124,"
+        "\"status\":null,\"warning\":null}\n"
+        "{\"summary\":{\"unchanged\":1,\"changed\":1,\"no_record\":1,\"errors\":0,"
+        "\"skipped\":0}}\n";
+    expect_verdict({"--recursive", "--json", p + "c-changed", p + "f-record-overwritten",
+                    p + "j-data-with-record"},
+                   expected, 2);
+    const RunResult r = run_program({kProgram, "--recursive", "--json", "--quiet", tree});
+    EXPECT_EQ(r.out.substr(r.out.rfind("{\"summary")),
+              "{\"summary\":{\"unchanged\":5,\"changed\":4,\"no_record\":1,\"errors\":0,"
+              "\"skipped\":6}}\n");
+}
+
+// Names that need escaping, and bytes that are not UTF-8, in a JSON string.
+TEST(BlkcheckJson, EscapesNames) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"plain/name", "\"plain/name\""},
+        {"q\"b\\s\n\t\x01", "\"q\\\"b\\\\s\\n\\t\\u0001\""},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\""},
+        {"latin1-caf\xe9", "\"latin1-caf\\udce9\""},
+        {"overlong-\xc0\xaf", "\"overlong-\\udcc0\\udcaf\""},
+        {"surrogate-\xed\xa0\x80", "\"surrogate-\\udced\\udca0\\udc80\""},
+        {"cut-\xe2\x82", "\"cut-\\udce2\\udc82\""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(blkcheck::json_string(c.in), c.out) << c.in;
+    }
+}
+
+// This build's own modules in a folder: blkcheck (marked, branded) is
+// checked; a separate debug file made from it keeps the mark but is no
+// module, and is skipped.
+TEST(BlkcheckTree, RealModuleAndItsDebugFile) {
+    if (!kBranded) {
+        GTEST_SKIP() << "blkcheck is not branded in this build";
+    }
+    TempDir dir;
+    make_dir(dir.file("tree"));
+    const std::string copy = dir.file("tree/blkcheck");
+    write_file(copy, read_file(kProgram));
+    const std::string line = run_program({kProgram, copy}).out;
+    ASSERT_NE(line.find(": unchanged ("), std::string::npos) << line;
+    const RunResult debug =
+        run_build_tool({"objcopy", "--only-keep-debug", kProgram, dir.file("tree/blkcheck.debug")});
+    if (debug.exit_code != 0) {
+        GTEST_SKIP() << "no objcopy for this build's objects";
+    }
+    expect_verdict({"--recursive", dir.file("tree")},
+                   line +
+                       "Summary: 1 unchanged, 0 changed, 0 without a record, 0 errors, "
+                       "1 skipped.\n",
+                   0);
+}
+
+// Whatever this machine's /usr/lib holds, nothing in it is called changed:
+// none of it is protected, and no file there fits a record by chance.  Run
+// natively only, not under an emulator or a memory checker.
+TEST(BlkcheckTree, SystemLibrariesAreNeverCalledChanged) {
+#ifndef BLKCHECK_SYSTEM_WALK
+    GTEST_SKIP() << "a cross build";
+#else
+    std::error_code ec;
+    if (getenv("MORVEX_RUN_WRAPPER") != nullptr || !std::filesystem::is_directory("/usr/lib", ec)) {
+        GTEST_SKIP() << "under a memory checker, or no /usr/lib";
+    }
+    const RunResult r = run_program({kProgram, "--recursive", "--quiet", "--json", "/usr/lib"});
+    EXPECT_EQ(r.out.find("\"verdict\":\"changed\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"summary\":"), std::string::npos) << r.out;
+    EXPECT_NE(r.exit_code, 1) << r.out;
+#endif
 }
 
 void put_mark_note(Bytes &bytes, size_t at, uint32_t type, const char *desc) {

@@ -19,6 +19,7 @@ struct Target {
 
 const Target kTargets[] = {
     {"file_check", morvex_fuzz::file_check_one},
+    {"object_mark", morvex_fuzz::object_mark_one},
 #ifdef MORVEX_FUZZ_DAVOD
     {"signature_search", morvex_fuzz::signature_search_one},
     {"sig_array", morvex_fuzz::sig_array_one},
