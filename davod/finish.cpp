@@ -7,9 +7,10 @@
 #include <system_error>
 #include <vector>
 
+#include "common/object_mark.h"
 #include "common/record_scan.h"
+#include "common/tree_walk.h"
 #include "common/self_check.h"
-#include "davod/finish_targets.h"
 #include "davod/lock_wait.h"
 #include "davod/record_update.h"
 #include "davod/target_names.h"
@@ -191,6 +192,28 @@ struct Tally {
     long unmarked = 0;
 };
 
+// What the finishing step takes: a linked ELF or PE module that carries the
+// mark, read from its headers.
+enum class TargetKind { not_protected, marked, unreadable };
+
+TargetKind classify_target(const std::string &path, ModuleMark &mark) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return TargetKind::unreadable;
+    }
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(path, ec);
+    morvex_common::ObjectMark object;
+    const bool read =
+        !ec && morvex_common::read_object_mark(f, static_cast<int64_t>(length), object);
+    std::fclose(f);
+    if (!read) {
+        return TargetKind::unreadable;
+    }
+    mark = object.mark;
+    return object.module && object.marked() ? TargetKind::marked : TargetKind::not_protected;
+}
+
 void finish_one(const std::string &name, const std::string &path, const RebrandSettings &settings,
                 Tally &tally) {
     ModuleMark mark;
@@ -254,12 +277,14 @@ int finish_main(int argc, char **argv) {
         if (ec || !std::filesystem::exists(status)) {
             name_error(name, "not found", tally);
         } else if (std::filesystem::is_directory(status)) {
-            walk_tree(
+            morvex_common::walk_tree(
                 name, name,
                 [&](const std::string &file_name, const std::string &path) {
                     finish_one(file_name, path, settings, tally);
                 },
-                [&](const std::string &folder) { name_error(folder, "cannot be read", tally); });
+                [&](const std::string &folder, const std::string &) {
+                    name_error(folder, "cannot be read", tally);
+                });
         } else if (std::filesystem::is_regular_file(status)) {
             finish_one(name, name, settings, tally);
         } else {

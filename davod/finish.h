@@ -3,7 +3,8 @@
 // The last step of any release path that changes files after the build (a
 // packager's strip and debug-information steps, an install that rewrites run
 // paths, a build that never branded what it linked).  For each linked ELF or
-// PE file that carries a protected module's mark (davod/finish_targets.h):
+// PE module that carries a protected module's mark (common/object_mark.h),
+// in the sorted walk of blkcheck --recursive (common/tree_walk.h):
 // a file that passes its check is left alone; a file changed after its
 // branding is branded again from its record, as --rebrand does; a file never
 // branded (its array still exactly as hdrgen wrote it) is branded, with the
