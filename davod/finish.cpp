@@ -9,8 +9,8 @@
 
 #include "common/object_mark.h"
 #include "common/record_scan.h"
-#include "common/tree_walk.h"
 #include "common/self_check.h"
+#include "common/tree_walk.h"
 #include "davod/lock_wait.h"
 #include "davod/record_update.h"
 #include "davod/target_names.h"
@@ -78,8 +78,8 @@ std::string offsets_text(const std::vector<UnbrandedArray> &arrays) {
 
 // The branding of a file that holds no record, open for update and locked:
 // its one array never branded takes the record.
-RebrandOutcome brand_unbranded(const std::string &path, FILE *stream,
-                               const BlockFunction *function, const RebrandSettings &settings) {
+RebrandOutcome brand_unbranded(const std::string &path, FILE *stream, const BlockFunction *function,
+                               const RebrandSettings &settings) {
     const int32_t length = blk_fsize(stream);
     std::vector<UnbrandedArray> arrays;
     if (length < 0 || !find_unbranded_arrays(stream, length, arrays)) {

@@ -84,8 +84,8 @@ RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
     }
     if (found.size() > 1) {
         return refused(kRebrandRefused, std::to_string(found.size()) +
-                                           " candidate check records, at offsets " +
-                                           offsets_text(found));
+                                            " candidate check records, at offsets " +
+                                            offsets_text(found));
     }
     const int32_t offset = found.front();
     std::string why;
@@ -95,7 +95,7 @@ RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
     }
     if (!blk_layout::record_block_is_full(length, offset)) {
         return refused(kRebrandRefused, "the record at offset " + std::to_string(offset) +
-                                           " is too near the end of the file");
+                                            " is too near the end of the file");
     }
     return update_record(path, stream, length, offset, function, settings);
 }

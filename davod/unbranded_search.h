@@ -6,12 +6,9 @@
 // The array starts at one of the printable characters before the
 // terminator: the first of them, unless what lies before the array ends in
 // printable bytes too.  The longest signature (at most 40 characters) whose
-// array is exactly a generated one is taken; where the array is larger than
-// its header needs, a printable byte just before it is taken for the
-// signature's first, so hdrgen's arrays should follow a byte that is not
-// printable (a compiler's data alignment gives zeros).  The user area's size is not stored in the file where
-// the array can find it, so it is taken from the array: none without the
-// flag, else the array's size less the record's 16 bytes.
+// array is exactly a generated one is taken.  The user area's size is not
+// stored where the array can tell it, so it is taken from the array: none
+// without the flag, else the array's size less the record's 16 bytes.
 #ifndef MORVEX_DAVOD_UNBRANDED_SEARCH_H
 #define MORVEX_DAVOD_UNBRANDED_SEARCH_H
 

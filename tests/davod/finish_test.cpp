@@ -67,19 +67,21 @@ TEST(UnbrandedSearch, FindsTheArrayAndItsSignature) {
     filled[1040] = 1;
     const Case cases[] = {
         {"plain", zeros_with(4000, 1000, sig13), {1000}, "chk_signature"},
-        {"with a user area", zeros_with(4000, 1000, make_array("with user area", 56, 1)),
+        {"with a user area",
+         zeros_with(4000, 1000, make_array("with user area", 56, 1)),
          {1000},
          "with user area"},
-        {"longest signature", zeros_with(4000, 1000, make_array(std::string(40, 'x'), 45)),
+        {"longest signature",
+         zeros_with(4000, 1000, make_array(std::string(40, 'x'), 45)),
          {1000},
          std::string(40, 'x')},
-        {"across the first read's end", zeros_with(70000, 65530, sig13), {65530},
-         "chk_signature"},
+        {"across the first read's end", zeros_with(70000, 65530, sig13), {65530}, "chk_signature"},
         {"printable bytes before a tight array", after_text, {1000}, "chk_signature"},
         {"two arrays", two, {1000, 3000}, "chk_signature"},
         {"a byte of the fill is not zero", filled, {}, ""},
         {"signature too short", zeros_with(4000, 1000, make_array("short", 16)), {}, ""},
-        {"printable run too long", zeros_with(4000, 1000, make_array(std::string(41, 'x'), 45)),
+        {"printable run too long",
+         zeros_with(4000, 1000, make_array(std::string(41, 'x'), 45)),
          {1001},
          std::string(40, 'x')},
         {"below the lowest record offset", zeros_with(4000, 100, sig13), {}, ""},
@@ -89,6 +91,7 @@ TEST(UnbrandedSearch, FindsTheArrayAndItsSignature) {
         SCOPED_TRACE(c.what);
         const std::vector<UnbrandedArray> found = arrays_in(c.bytes);
         std::vector<int32_t> offsets;
+        offsets.reserve(found.size());
         for (const UnbrandedArray &a : found) {
             offsets.push_back(a.offset);
         }
@@ -117,8 +120,7 @@ morvex_common::ModuleMark linked(const char *name, bool check_code = true) {
 int check_with(const std::string &path, const char *name) {
     uint32_t value = 0;
     unsigned char record[BLK_RECORD_SIZE];
-    return morvex_common::tool_file_check(path.c_str(), kArray, 8000, fn(name)->fn, &value,
-                                          record);
+    return morvex_common::tool_file_check(path.c_str(), kArray, 8000, fn(name)->fn, &value, record);
 }
 
 void unbranded(const std::string &path) { write_file(path, davod_test::default_target(4000)); }
@@ -208,8 +210,8 @@ TEST(Finish, FilesItCannotFinishAreLeftAsTheyWere) {
          "the file links crc32 or chksum32; name its function with /c="},
         {"value cannot be computed", unbranded, linked("crc32"), compute_fails,
          "; the old record is back in place"},
-        {"changed, value cannot be computed", branded_then_extended, linked("crc32"),
-         compute_fails, "cannot be computed"},
+        {"changed, value cannot be computed", branded_then_extended, linked("crc32"), compute_fails,
+         "cannot be computed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,8 +316,8 @@ TEST(FinishCommandLine, AFileItCannotFinishFailsTheRunByName) {
     at[static_cast<long>(sig.size()) + 4] = 21;  // no longer as hdrgen writes it
     write_file(dir.file(prog), bytes);
 
-    RunResult r = morvex_test::run_program_with_stderr(
-        {DAVOD_PROGRAM, "--finish", prog, "missing"}, dir.path());
+    RunResult r = morvex_test::run_program_with_stderr({DAVOD_PROGRAM, "--finish", prog, "missing"},
+                                                       dir.path());
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "Error, " + prog +
                          " not finished: it holds no check record and no signature array as "
