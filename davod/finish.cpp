@@ -128,11 +128,16 @@ FinishOutcome finish_file(const std::string &path, const ModuleMark &mark,
     if (!mark.check_code && !holds_record_or_array(path)) {
         return {FinishResult::not_protected, nullptr, ""};
     }
-    std::string why;
-    const BlockFunction *function = choose_function(mark, nullptr, &why);
-    if (function == nullptr) {
-        return failed(why);
+    // Without a /c= here, the mark alone names the function.
+    const morvex_common::MarkedFunction marked = morvex_common::marked_function(mark);
+    if (marked.reading == morvex_common::MarkReading::kAmbiguous) {
+        return failed("the file links " + morvex_common::function_names(marked.candidates) +
+                      " and names none of them with MORVEX_CHECK_FUNCTION");
     }
+    if (marked.reading == morvex_common::MarkReading::kNone) {
+        return failed("its mark names no block check function");
+    }
+    const BlockFunction *function = marked.function;
     const int before = check_status(path, function);
     if (before == 0) {
         return {FinishResult::unchanged, function, ""};

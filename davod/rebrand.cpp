@@ -38,8 +38,8 @@ std::vector<int32_t> candidates(const morvex_common::RecordWindows &windows) {
     return all;
 }
 
-}  // namespace
-
+// The function to brand with, from the mark and /c=; nullptr with the reason
+// in *why.
 const BlockFunction *choose_function(const morvex_common::ModuleMark &mark,
                                      const BlockFunction *given, std::string *why) {
     const morvex_common::MarkedFunction marked = morvex_common::marked_function(mark);
@@ -64,6 +64,8 @@ const BlockFunction *choose_function(const morvex_common::ModuleMark &mark,
     *why = "the file carries no mark of its block check function; name it with /c=";
     return nullptr;
 }
+
+}  // namespace
 
 RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
                               const RebrandSettings &settings) {

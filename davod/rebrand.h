@@ -45,12 +45,6 @@ struct RebrandOutcome {
     int32_t offset = 0;  // the record's offset
 };
 
-// The function to brand with, from the file's mark and /c= (given, or
-// nullptr); nullptr with the reason in *why.
-const morvex_common::BlockFunction *choose_function(const morvex_common::ModuleMark &mark,
-                                                    const morvex_common::BlockFunction *given,
-                                                    std::string *why);
-
 // The rebranding of the file at path, open for update in stream and locked:
 // its one record window found, the function chosen, the record rewritten.
 RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,

@@ -207,7 +207,7 @@ TEST(Finish, FilesItCannotFinishAreLeftAsTheyWere) {
          linked("crc32"), morvex_common::tool_file_check,
          "the signature array at offset 1000 is too near the end of the file"},
         {"several functions", unbranded, two_functions, morvex_common::tool_file_check,
-         "the file links crc32 or chksum32; name its function with /c="},
+         "the file links crc32 or chksum32 and names none of them with MORVEX_CHECK_FUNCTION"},
         {"value cannot be computed", unbranded, linked("crc32"), compute_fails,
          "; the old record is back in place"},
         {"changed, value cannot be computed", branded_then_extended, linked("crc32"), compute_fails,
