@@ -19,7 +19,6 @@
 #include <string>
 
 #include "common/block_functions.h"
-#include "common/module_mark.h"
 #include "davod/settings.h"
 
 // Exit codes of one file (the run ends with the first file's nonzero one).
