@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "blkcheck/ordered_run.h"
@@ -37,52 +38,78 @@ Item error_item(const FileReport &report) {
     return item;
 }
 
-std::vector<Item> items_of(const Settings &settings) {
-    std::vector<Item> items;
+// Items are checked and printed a batch at a time while the walk goes on,
+// so that a walk of millions of files holds only a batch of them.
+class Batches {
+public:
+    explicit Batches(const Settings &settings) : settings_(settings) {}
+
+    void add(Item item) {
+        items_.push_back(std::move(item));
+        if (items_.size() == kItems) {
+            flush();
+        }
+    }
+
+    void flush() {
+        run_in_order(
+            items_.size(), worth_threads(),
+            [&](size_t i) {
+                Item &item = items_[i];
+                if (!item.report) {
+                    item.report = item.named
+                                      ? check_path(item.name, item.path, settings_.function)
+                                      : check_in_tree(item.name, item.path, settings_.function);
+                }
+            },
+            [&](size_t i) {
+                print_report(*items_[i].report, settings_);
+                tally_.add(items_[i].report->result);
+            });
+        items_.clear();
+    }
+
+    const Tally &tally() const { return tally_; }
+
+private:
+    static constexpr size_t kItems = 4096;
+    const Settings &settings_;
+    std::vector<Item> items_;
+    Tally tally_;
+};
+
+void walk_names(const Settings &settings, Batches &batches) {
     for (const std::string &name : settings.names) {
         std::filesystem::file_status status;
         FileReport error;
         const auto path = resolve_named(name, status, error);
         if (!path) {
-            items.push_back(error_item(error));
+            batches.add(error_item(error));
         } else if (std::filesystem::is_directory(status)) {
             morvex_common::walk_tree(
                 name, *path,
                 [&](const std::string &file_name, const std::string &file_path) {
-                    items.push_back(file_item(file_name, file_path, false));
+                    batches.add(file_item(file_name, file_path, false));
                 },
                 [&](const std::string &folder_name, const std::string &) {
-                    items.push_back(error_item(
+                    batches.add(error_item(
                         error_report(folder_name, "Error, can't read " + folder_name + ".")));
                 });
         } else if (std::filesystem::is_regular_file(status)) {
-            items.push_back(file_item(name, *path, true));
+            batches.add(file_item(name, *path, true));
         } else {
-            items.push_back(error_item(error_report(name, "Error, " + name + " is not a file.")));
+            batches.add(error_item(error_report(name, "Error, " + name + " is not a file.")));
         }
     }
-    return items;
+    batches.flush();
 }
 
 }  // namespace
 
 int check_tree(const Settings &settings) {
-    std::vector<Item> items = items_of(settings);
-    Tally tally;
-    run_in_order(
-        items.size(), worth_threads(),
-        [&](size_t i) {
-            Item &item = items[i];
-            if (!item.report) {
-                item.report = item.named ? check_path(item.name, item.path, settings.function)
-                                         : check_in_tree(item.name, item.path, settings.function);
-            }
-        },
-        [&](size_t i) {
-            print_report(*items[i].report, settings);
-            tally.add(items[i].report->result);
-            items[i] = Item{};
-        });
+    Batches batches(settings);
+    walk_names(settings, batches);
+    const Tally &tally = batches.tally();
     print_summary(tally, settings);
     int worst = kUnchanged;
     for (const Result r : {Result::changed, Result::no_record, Result::error}) {

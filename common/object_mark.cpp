@@ -7,9 +7,12 @@
 namespace morvex_common {
 namespace {
 
-// Largest header table or note area read: far above what a real file has,
-// low enough that a lying header costs little.
+// Largest header table or note area read, and most bytes read from one
+// file in all: far above what a real file has (its note areas are a few
+// hundred bytes), low enough that headers that point many times at the same
+// large area cost little.
 constexpr uint64_t kMaxRead = uint64_t{16} * 1024 * 1024;
+constexpr uint64_t kMaxReadInAll = uint64_t{64} * 1024 * 1024;
 
 // Reads inside [0, length) only, and below 2 GiB (the reach of fseek's long
 // on every host; no record lies beyond it either).
@@ -36,9 +39,10 @@ public:
     }
 
     bool read(uint64_t offset, uint64_t n, std::vector<unsigned char> &out) {
-        if (n > kMaxRead) {
+        if (n > kMaxRead || n > kMaxReadInAll - read_in_all_) {
             return false;
         }
+        read_in_all_ += n;
         out.resize(static_cast<size_t>(n));
         return read(offset, n, out.data());
     }
@@ -49,6 +53,7 @@ private:
     FILE *f_;
     int64_t length_;
     bool failed_ = false;
+    uint64_t read_in_all_ = 0;  // by the reads into vectors
 };
 
 // A field of a header in the file's byte order.
@@ -121,7 +126,7 @@ void read_elf_sections(Reader &reader, const Fields &h, const ElfLayout &l, Obje
         return;
     }
     for (uint64_t i = 0; i < count; ++i) {
-        const Fields s{table.data() + i * entsize, h.big_endian};
+        const Fields s{table.data() + static_cast<size_t>(i * entsize), h.big_endian};
         const uint32_t type = s.u32(4);
         const uint64_t flags = s.get(l.sh_flags, l.word);
         if (type == kShtNote) {

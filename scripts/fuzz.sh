@@ -18,7 +18,7 @@ cmake --build build-fuzz -j 2 >/dev/null
 
 # Longest input per target: files somewhat larger than the block and chunk
 # sizes that the targets must cut at.
-declare -A max_len=([file_check]=8192 [signature_search]=2048 [sig_array]=1024 [davod_args]=1024 [hdrgen_args]=1024 [blkcheck_scan]=4096)
+declare -A max_len=([file_check]=8192 [signature_search]=2048 [sig_array]=1024 [davod_args]=1024 [hdrgen_args]=1024 [blkcheck_scan]=4096 [object_mark]=8192)
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then

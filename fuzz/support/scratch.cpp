@@ -49,7 +49,8 @@ bool put_file(const std::string &path, const std::vector<unsigned char> &bytes) 
     if (f == nullptr) {
         return false;
     }
-    const bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // An empty vector may hold no buffer, and fwrite takes none.
+    const bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
 }
 

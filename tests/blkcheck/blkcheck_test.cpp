@@ -534,17 +534,18 @@ TEST_F(TreeOfMadeFiles, QuietLeavesOutUnchangedFiles) {
 // --json: one object per line, every key on every line, then the summary.
 TEST_F(TreeOfMadeFiles, JsonLines) {
     const std::string p = tree + "/";
+    const auto path = [&](const char *name) { return blkcheck::json_string(p + name); };
     const std::string expected =
-        "{\"path\":\"" + p +
-        "c-changed\",\"verdict\":\"changed\",\"function\":null,\"offset\":1124,"
+        "{\"path\":" + path("c-changed") +
+        ",\"verdict\":\"changed\",\"function\":null,\"offset\":1124,"
         "\"status\":\"Check Value error\",\"warning\":null}\n"
-        "{\"path\":\"" +
-        p +
-        "f-record-overwritten\",\"verdict\":\"no_record\",\"function\":null,\"offset\":null,"
+        "{\"path\":" +
+        path("f-record-overwritten") +
+        ",\"verdict\":\"no_record\",\"function\":null,\"offset\":null,"
         "\"status\":null,\"warning\":null}\n"
-        "{\"path\":\"" +
-        p +
-        "j-data-with-record\",\"verdict\":\"unchanged\",\"function\":\"crc32\",\"offset\":1124,"
+        "{\"path\":" +
+        path("j-data-with-record") +
+        ",\"verdict\":\"unchanged\",\"function\":\"crc32\",\"offset\":1124,"
         "\"status\":null,\"warning\":null}\n"
         "{\"summary\":{\"unchanged\":1,\"changed\":1,\"no_record\":1,\"errors\":0,"
         "\"skipped\":0}}\n";
@@ -600,6 +601,26 @@ TEST(BlkcheckTree, RealModuleAndItsDebugFile) {
                        "Summary: 1 unchanged, 0 changed, 0 without a record, 0 errors, "
                        "1 skipped.\n",
                    0);
+}
+
+// A protected program linked with --gc-sections, in a folder: checked by its
+// mark where the link keeps it (ELF), by its exact fit where it drops it (PE).
+TEST(BlkcheckTree, ProgramLinkedWithUnusedSectionsDropped) {
+#ifndef BLKCHECK_GC_PROGRAM
+    GTEST_SKIP() << "no brander or guard in this build";
+#else
+    TempDir dir;
+    make_dir(dir.file("tree"));
+    const std::string copy = dir.file("tree/" + exe_name("program"));
+    write_file(copy, read_file(host_path(BLKCHECK_GC_PROGRAM)));
+    const std::string line = run_program({kProgram, copy}).out;
+    ASSERT_NE(line.find(": unchanged (crc32, record at offset "), std::string::npos) << line;
+    expect_verdict({"--recursive", dir.file("tree")},
+                   line +
+                       "Summary: 1 unchanged, 0 changed, 0 without a record, 0 errors, "
+                       "0 skipped.\n",
+                   0);
+#endif
 }
 
 // Whatever this machine's /usr/lib holds, nothing in it is called changed:

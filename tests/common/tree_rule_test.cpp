@@ -193,7 +193,7 @@ TEST(TreeWalk, VisitsRegularFilesInSortedOrder) {
     const std::string root = dir.file("t");
     std::filesystem::create_directories(root + "/b/d");
     std::filesystem::create_directories(root + "/a");
-    for (const char *f : {"/c", "/b/d/e", "/b/a", "/a/z", "/B"}) {
+    for (const char *f : {"/c", "/b/d/e", "/b/a", "/a/z", "/Z"}) {
         write_file(root + f, {1});
     }
     std::error_code ec;
@@ -203,7 +203,7 @@ TEST(TreeWalk, VisitsRegularFilesInSortedOrder) {
     morvex_common::walk_tree(
         "T/", root, [&](const std::string &name, const std::string &) { seen.push_back(name); },
         [&](const std::string &name, const std::string &) { unreadable.push_back(name); });
-    EXPECT_EQ(seen, (std::vector<std::string>{"T/B", "T/a/z", "T/b/a", "T/b/d/e", "T/c"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"T/Z", "T/a/z", "T/b/a", "T/b/d/e", "T/c"}));
     EXPECT_TRUE(unreadable.empty());
     morvex_common::walk_tree(
         "none", root + "/none", [&](const std::string &, const std::string &) {},
