@@ -67,6 +67,20 @@ install(CODE "
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
 ")
 
+# rpm's macros (rpm/macros.morvex.in): the finishing step of every package
+# built where they are installed.  rpm reads them from lib/rpm/macros.d under
+# /usr, whatever the multiarch library folder; written at install time, as
+# morvex.pc, so that they name the davod actually installed.
+if(UNIX AND NOT APPLE AND TARGET davod)
+  install(CODE "
+    set(MORVEX_DAVOD \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/davod\")
+    set(macros \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/rpm/macros.d/macros.morvex\")
+    message(STATUS \"Installing: \${macros}\")
+    configure_file(\"${PROJECT_SOURCE_DIR}/rpm/macros.morvex.in\" \"\${macros}\" @ONLY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${macros}\")
+  ")
+endif()
+
 # Manual pages.
 install(FILES ${PROJECT_SOURCE_DIR}/man/hdrgen.1 ${PROJECT_SOURCE_DIR}/man/davod.1
               ${PROJECT_SOURCE_DIR}/man/blkcheck.1

@@ -11,6 +11,7 @@
 #include "davod/args.h"
 #include "davod/branding.h"
 #include "davod/exit_codes.h"
+#include "davod/finish.h"
 #include "davod/lock_wait.h"
 #include "davod/marked_function.h"
 #include "davod/rebrand.h"
@@ -109,9 +110,12 @@ int brand_target(Settings &run, struct novblk *record) {
 }  // namespace
 
 int davod_main(int argc, char **argv) {
-    // A rebranding prints only its own lines: one per file.
+    // A rebranding or a finishing prints only its own lines: one per file.
     if (argc >= 2 && rebrand_request(argv[1])) {
         return rebrand_main(argc, argv);
+    }
+    if (argc >= 2 && finish_request(argv[1])) {
+        return finish_main(argc, argv);
     }
     std::printf("\nDavod ver 2.0 - %s.\n", "C program checkcode brander");
     const int64_t start = host_clock::now();
@@ -133,6 +137,7 @@ int davod_main(int argc, char **argv) {
             do_help();
             std::fflush(stdout);
             rebrand_help();
+            finish_help();
         }
         return morvex_common::after_self_check(self, davod::kExitOk);
     }

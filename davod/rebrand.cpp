@@ -1,12 +1,9 @@
 #include "davod/rebrand.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "common/ascii_text.h"
@@ -14,10 +11,9 @@
 #include "common/module_mark.h"
 #include "common/record_scan.h"
 #include "common/self_check.h"
-#include "davod/branding.h"
 #include "davod/lock_wait.h"
+#include "davod/record_update.h"
 #include "davod/target_names.h"
-#include "host/tools/file_lock.h"
 #include "host/tools/mapping_guard.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
@@ -25,13 +21,6 @@
 using morvex_common::BlockFunction;
 
 namespace {
-
-RebrandOutcome refuse(int code, std::string reason) {
-    RebrandOutcome out;
-    out.code = code;
-    out.reason = std::move(reason);
-    return out;
-}
 
 std::string offsets_text(const std::vector<int32_t> &offsets) {
     std::string text;
@@ -77,127 +66,46 @@ const BlockFunction *choose_function(const morvex_common::ModuleMark &mark,
     return nullptr;
 }
 
-bool write_at(FILE *stream, int32_t offset, const unsigned char *bytes) {
-    return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0 &&
-           std::fwrite(bytes, 1, BLK_RECORD_SIZE, stream) == BLK_RECORD_SIZE &&
-           std::fflush(stream) == 0;
-}
+}  // namespace
 
-// Puts the old record back after a failed step; the reason says whether it
-// went back.
-RebrandOutcome undo(FILE *stream, int32_t offset, const unsigned char *old, int code,
-                    const std::string &what) {
-    if (write_at(stream, offset, old)) {
-        return refuse(code, what + "; the old record is back in place");
-    }
-    return refuse(code, what + ", and the old record could not be put back: the file is damaged");
-}
-
-// The steps on the open, locked file.
 RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
                               const RebrandSettings &settings) {
     const int32_t length = blk_fsize(stream);
     if (length < 0) {
-        return refuse(kRebrandRefused, "files of 2 GiB or more carry no record");
+        return refused(kRebrandRefused, "files of 2 GiB or more carry no record");
     }
     morvex_common::RecordWindows windows;
     morvex_common::ModuleMark mark;
     if (std::fseek(stream, 0, SEEK_SET) != 0 ||
         !morvex_common::scan_record_windows(stream, length, windows) ||
         !morvex_common::scan_module_mark(stream, length, mark)) {
-        return refuse(kRebrandRefused, "read error");
+        return refused(kRebrandRefused, "read error");
     }
     const std::vector<int32_t> found = candidates(windows);
     if (found.empty()) {
-        return refuse(kRebrandRefused, "no check record found");
+        return refused(kRebrandRefused, "no check record found");
     }
     if (found.size() > 1) {
-        return refuse(kRebrandRefused, std::to_string(found.size()) +
-                                           " candidate check records, at offsets " +
-                                           offsets_text(found));
+        return refused(kRebrandRefused, std::to_string(found.size()) +
+                                            " candidate check records, at offsets " +
+                                            offsets_text(found));
     }
     const int32_t offset = found.front();
     std::string why;
     const BlockFunction *function = choose_function(mark, settings.function, &why);
     if (function == nullptr) {
-        return refuse(kRebrandRefused, why);
+        return refused(kRebrandRefused, why);
     }
     if (!blk_layout::record_block_is_full(length, offset)) {
-        return refuse(kRebrandRefused, "the record at offset " + std::to_string(offset) +
-                                           " is too near the end of the file");
+        return refused(kRebrandRefused, "the record at offset " + std::to_string(offset) +
+                                            " is too near the end of the file");
     }
-    unsigned char old[BLK_RECORD_SIZE];
-    if (std::fseek(stream, static_cast<long>(offset), SEEK_SET) != 0 ||
-        std::fread(old, 1, sizeof old, stream) != sizeof old) {
-        return refuse(kRebrandRefused, "read error");
-    }
-
-    // As a branding: the record with value 0, then the value, then the check.
-    struct novblk rec = {};
-    rec.fsize = static_cast<uint32_t>(length) - 1U;
-    rec.offset = offset;
-    unsigned char bytes[BLK_RECORD_SIZE];
-    blk_record_encode(&rec, bytes);
-    if (!write_at(stream, offset, bytes)) {
-        return undo(stream, offset, old, kRebrandWriteFailed, "the record cannot be written");
-    }
-    unsigned char read_back[BLK_RECORD_SIZE];
-    uint32_t value = 0;
-    int status =
-        settings.file_check(path.c_str(), offset, kComputeBuffer, function->fn, &value, read_back);
-    if (status > 0) {
-        return undo(
-            stream, offset, old, kRebrandCheckFailed,
-            std::string("the check value cannot be computed (") + get_blk_err_msg(status) + ")");
-    }
-    rec.crc = value;
-    blk_record_encode(&rec, bytes);
-    if (!write_at(stream, offset, bytes)) {
-        return undo(stream, offset, old, kRebrandWriteFailed, "the check value cannot be written");
-    }
-    status =
-        settings.file_check(path.c_str(), offset, kVerifyBuffer, function->fn, &value, read_back);
-    if (status != 0) {
-        return undo(
-            stream, offset, old, kRebrandCheckFailed,
-            std::string("the check value does not verify (") + get_blk_err_msg(status) + ")");
-    }
-    RebrandOutcome out;
-    out.code = kRebranded;
-    out.function = function;
-    out.offset = offset;
-    return out;
+    return update_record(path, stream, length, offset, function, settings);
 }
 
-}  // namespace
-
 RebrandOutcome rebrand_file(const std::string &path, const RebrandSettings &settings) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        return refuse(kRebrandRefused, "no such file");
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        return refuse(kRebrandRefused, "not a regular file");
-    }
-    // Held from the scan to the verification, as a branding holds it.
-    file_lock::Exclusive lock;
-    if (lock.acquire(path.c_str(), settings.lock_wait_ms) == file_lock::Status::busy) {
-        return refuse(kRebrandRefused, "being branded by another process");
-    }
-    FILE *stream = std::fopen(path.c_str(), "r+b");
-    if (stream == nullptr) {
-        const int error = errno;
-        RebrandOutcome out = refuse(kRebrandNoUpdate, std::string("cannot be opened for update (") +
-                                                          std::strerror(error) + ")");
-        out.running = morvex_common::is_running_program(error);
-        return out;
-    }
-    RebrandOutcome out = rebrand_stream(path, stream, settings);
-    if (std::fclose(stream) != 0 && out.code == kRebranded) {
-        out = refuse(kRebrandWriteFailed, "the file cannot be closed");
-    }
-    return out;
+    return on_locked_file(path, settings,
+                          [&](FILE *stream) { return rebrand_stream(path, stream, settings); });
 }
 
 bool rebrand_request(const char *first) {

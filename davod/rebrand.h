@@ -15,6 +15,7 @@
 #define MORVEX_DAVOD_REBRAND_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "common/block_functions.h"
@@ -43,6 +44,11 @@ struct RebrandOutcome {
     int32_t offset = 0;    // the record's offset
     bool running = false;  // not opened for update: a program that is running
 };
+
+// The rebranding of the file at path, open for update in stream and locked:
+// its one record window found, the function chosen, the record rewritten.
+RebrandOutcome rebrand_stream(const std::string &path, FILE *stream,
+                              const RebrandSettings &settings);
 
 // Rebrands the file at path (a host path, taken as given).  Prints nothing.
 RebrandOutcome rebrand_file(const std::string &path, const RebrandSettings &settings);

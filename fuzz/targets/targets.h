@@ -20,6 +20,10 @@ const char *signature_search_one(const uint8_t *data, size_t size);
 // Arrays and user data through check_sig_array and add_user_data.
 const char *sig_array_one(const uint8_t *data, size_t size);
 
+// Files with and without a planted array never branded, across the first
+// read's end, through the search for such arrays, against a direct reading.
+const char *unbranded_search_one(const uint8_t *data, size_t size);
+
 // Argument vectors through the brander's and the header generator's
 // command lines (and, for an accepted one, the header text).
 const char *davod_args_one(const uint8_t *data, size_t size);

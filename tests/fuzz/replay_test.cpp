@@ -24,6 +24,7 @@ const Target kTargets[] = {
     {"signature_search", morvex_fuzz::signature_search_one},
     {"sig_array", morvex_fuzz::sig_array_one},
     {"davod_args", morvex_fuzz::davod_args_one},
+    {"unbranded_search", morvex_fuzz::unbranded_search_one},
 #endif
 #ifdef MORVEX_FUZZ_HDRGEN
     {"hdrgen_args", morvex_fuzz::hdrgen_args_one},

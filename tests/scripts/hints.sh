@@ -59,5 +59,33 @@ else
   [ ! -s out ] || { echo "running, rebrand: standard output: $(cat out)"; fail=1; }
   expect "running, rebrand" "$(cat err)" "Error, running.exe not rebranded: cannot be opened for update (Text file busy)."
   expect "running, rebrand hint" "$(cat err)" "davod: running.exe is a program that is running now"
+
+  # A protected program of a staged tree that is running: a copy of davod,
+  # changed after its branding, kept running by waiting for a lock held by
+  # another process.
+  mkdir tree
+  cp "$davod" tree/busy.exe
+  printf 'X' >>tree/busy.exe
+  cp plain.bin locked.bin
+  flock locked.bin sleep 60 &
+  holder=$!
+  trap 'kill "$pid" "$holder" 2>/dev/null || true' EXIT
+  tries=0
+  while flock -n locked.bin true && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  DAVOD_LOCK_WAIT=60 ./tree/busy.exe locked.bin >/dev/null 2>&1 &
+  runner=$!
+  trap 'kill "$pid" "$holder" "$runner" 2>/dev/null || true' EXIT
+  tries=0
+  while { true >>tree/busy.exe; } 2>/dev/null && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+  done
+  "$davod" --finish tree >out 2>err && { echo "davod finished a running program"; fail=1; }
+  expect "running, finish" "$(cat err)" "Error, tree/busy.exe not finished: cannot be opened for update (Text file busy)."
+  expect "running, finish hint" "$(cat err)" "davod: tree/busy.exe is a program that is running now"
+  expect "running, finish summary" "$(cat out)" "1 not finished"
 fi
 exit "$fail"
