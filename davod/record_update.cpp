@@ -103,8 +103,9 @@ RebrandOutcome on_locked_file(const std::string &path, const RebrandSettings &se
     FILE *stream = std::fopen(path.c_str(), "r+b");
     if (stream == nullptr) {
         const int error = errno;
-        RebrandOutcome out = refused(kRebrandNoUpdate, std::string("cannot be opened for update (") +
-                                                           std::strerror(error) + ")");
+        RebrandOutcome out =
+            refused(kRebrandNoUpdate,
+                    std::string("cannot be opened for update (") + std::strerror(error) + ")");
         out.running = morvex_common::is_running_program(error);
         return out;
     }
