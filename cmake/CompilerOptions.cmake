@@ -18,8 +18,9 @@ if(MORVEX_SANITIZE)
   string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined")
   if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
     # clang's C programs that link the C++ library need the C++ part of the
-    # runtime.
-    string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize-link-c++-runtime")
+    # runtime.  Not in the global linker flags: CMake's own C checks (such as
+    # find_package(Threads)) link C alone, and would fail with it.
+    add_link_options(-fsanitize-link-c++-runtime)
   endif()
 endif()
 
@@ -32,8 +33,10 @@ if(MORVEX_FUZZ)
   set(fuzz "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer")
   string(APPEND CMAKE_C_FLAGS " ${fuzz}")
   string(APPEND CMAKE_CXX_FLAGS " ${fuzz}")
-  # C programs that link the C++ library need the C++ part of the runtime.
-  string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined -fsanitize-link-c++-runtime")
+  # C programs that link the C++ library need the C++ part of the runtime;
+  # not in the global linker flags, which CMake's own C-only checks use too.
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " -fsanitize=address,undefined")
+  add_link_options(-fsanitize-link-c++-runtime)
 endif()
 
 # Files of any size open on every host.  Where off_t is 32 bits by default
