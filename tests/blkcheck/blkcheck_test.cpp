@@ -582,6 +582,9 @@ TEST(BlkcheckJson, EscapesNames) {
 // checked; a separate debug file made from it keeps the mark but is no
 // module, and is skipped.
 TEST(BlkcheckTree, RealModuleAndItsDebugFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "separate debug files are made from ELF files";
+#endif
     if (!kBranded) {
         GTEST_SKIP() << "blkcheck is not branded in this build";
     }
