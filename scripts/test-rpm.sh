@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the RPM packages of Morvex (rpm/morvex.spec) with rpmbuild, as
+# Builds the RPM packages of Morvex (rpm/morvex.rpmbuild) with rpmbuild, as
 # Debian's rpm package provides it (--nodeps: the build dependencies are
 # Debian packages), and checks their payload: the tools are stripped by rpm's
 # own post-install steps, finished by the macros, and pass their checks.
@@ -22,7 +22,7 @@ step() {  # prints the time of the step before, then names the next one
   step_start=$SECONDS
   echo "test-rpm: $*"
 }
-version=$(sed -n 's/^Version: *//p' rpm/morvex.spec)
+version=$(sed -n 's/^Version: *//p' rpm/morvex.rpmbuild)
 fail() {
   echo "test-rpm: $*"
   exit 1
@@ -54,7 +54,7 @@ git ls-files -z --cached --others --exclude-standard |
   tar --null -T - --ignore-failed-read -cf - | tar -xf - -C "$work/morvex-$version"
 tar -C "$work" -czf "$work/top/SOURCES/morvex-$version.tar.gz" "morvex-$version"
 cp rpm/macros.morvex.in "$work/top/SOURCES/"
-rpmbuild_logged "$work/morvex.log" -bb --nodeps "$src/rpm/morvex.spec"
+rpmbuild_logged "$work/morvex.log" -bb --nodeps "$src/rpm/morvex.rpmbuild"
 grep -E ': rebranded \(|^Summary: ' "$work/morvex.log"
 
 step "checking their payload"
@@ -89,7 +89,7 @@ path=${path/\/usr\/lib\/rpm\/macros.d\/macros.\*/\/usr\/lib\/rpm\/macros.d\/macr
 hello=$work/hello
 mkdir -p "$hello"
 cp -r tests/deb_consumer/CMakeLists.txt tests/deb_consumer/*.c tests/deb_consumer/*.h "$hello"
-cat >"$work/protected-hello.spec" <<SPEC
+cat >"$work/protected-hello.rpmbuild" <<RECIPE
 Name: protected-hello
 Version: 1.0
 Release: 1
@@ -110,9 +110,9 @@ DESTDIR=%{buildroot} cmake --install build
 %files
 /usr/bin/protected-hello
 /usr/lib/libgreeting.so*
-SPEC
+RECIPE
 rpmbuild_logged "$work/hello.log" --macros "$path" --define "__morvex_davod $root/usr/bin/davod" \
-  -bb --nodeps "$work/protected-hello.spec"
+  -bb --nodeps "$work/protected-hello.rpmbuild"
 grep -E ': rebranded \(|^Summary: ' "$work/hello.log"
 grep -q 'brp-strip' "$work/hello.log" || fail "rpm's strip step did not run"
 

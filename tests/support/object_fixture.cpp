@@ -39,46 +39,46 @@ void put_notes(Bytes &bytes, bool big_endian) {
 
 }  // namespace
 
-Bytes make_elf(const ElfSpec &spec) {
-    Bytes bytes = random_bytes(spec.size, 11);
+Bytes make_elf(const ElfLayout &layout) {
+    Bytes bytes = random_bytes(layout.size, 11);
     std::fill(bytes.begin(), bytes.begin() + kObjectFreeAt, 0);
-    Writer w(bytes, spec.big_endian);
-    const bool e64 = spec.elf64;
+    Writer w(bytes, layout.big_endian);
+    const bool e64 = layout.elf64;
     const size_t word = e64 ? 8 : 4;
     const size_t header = e64 ? 64 : 52;
     const size_t ph_entry = e64 ? 56 : 32;
     const size_t sh_entry = e64 ? 64 : 40;
     const size_t sections = 3;  // null, notes, code
-    const size_t shoff = spec.size - sections * sh_entry;
-    const size_t notes_size = spec.marked ? kNotes * 32 : 0;
-    if (spec.marked) {
-        put_notes(bytes, spec.big_endian);
+    const size_t shoff = layout.size - sections * sh_entry;
+    const size_t notes_size = layout.marked ? kNotes * 32 : 0;
+    if (layout.marked) {
+        put_notes(bytes, layout.big_endian);
     }
     const unsigned char ident[] = {0x7f,
                                    'E',
                                    'L',
                                    'F',
                                    static_cast<unsigned char>(e64 ? 2 : 1),
-                                   static_cast<unsigned char>(spec.big_endian ? 2 : 1),
+                                   static_cast<unsigned char>(layout.big_endian ? 2 : 1),
                                    1};
     std::memcpy(bytes.data(), ident, sizeof ident);
-    w.put(16, spec.type, 2);
-    w.put(18, 62, 2);                                            // machine
-    w.put(20, 1, 4);                                             // version
-    w.put(e64 ? 32 : 28, spec.segments ? header : 0, word);      // e_phoff
-    w.put(e64 ? 40 : 32, spec.section_table ? shoff : 0, word);  // e_shoff
-    w.put(e64 ? 52 : 40, header, 2);                             // e_ehsize
-    w.put(e64 ? 54 : 42, ph_entry, 2);                           // e_phentsize
-    w.put(e64 ? 56 : 44, spec.segments ? 1 : 0, 2);              // e_phnum
-    w.put(e64 ? 58 : 46, sh_entry, 2);                           // e_shentsize
-    w.put(e64 ? 60 : 48, spec.section_table ? sections : 0, 2);  // e_shnum
-    if (spec.segments) {
+    w.put(16, layout.type, 2);
+    w.put(18, 62, 2);                                              // machine
+    w.put(20, 1, 4);                                               // version
+    w.put(e64 ? 32 : 28, layout.segments ? header : 0, word);      // e_phoff
+    w.put(e64 ? 40 : 32, layout.section_table ? shoff : 0, word);  // e_shoff
+    w.put(e64 ? 52 : 40, header, 2);                               // e_ehsize
+    w.put(e64 ? 54 : 42, ph_entry, 2);                             // e_phentsize
+    w.put(e64 ? 56 : 44, layout.segments ? 1 : 0, 2);              // e_phnum
+    w.put(e64 ? 58 : 46, sh_entry, 2);                             // e_shentsize
+    w.put(e64 ? 60 : 48, layout.section_table ? sections : 0, 2);  // e_shnum
+    if (layout.segments) {
         const size_t p = header;
         w.put(p, 4, 4);  // PT_NOTE
         w.put(p + (e64 ? 8 : 4), kObjectNotesAt, word);
         w.put(p + (e64 ? 32 : 16), notes_size, word);
     }
-    if (spec.section_table) {
+    if (layout.section_table) {
         std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(shoff), bytes.end(), 0);
         const size_t notes = shoff + sh_entry;
         w.put(notes + 4, 7, 4);  // SHT_NOTE
@@ -86,16 +86,16 @@ Bytes make_elf(const ElfSpec &spec) {
         w.put(notes + (e64 ? 24 : 16), kObjectNotesAt, word);
         w.put(notes + (e64 ? 32 : 20), notes_size, word);
         const size_t code = notes + sh_entry;
-        w.put(code + 4, spec.code_nobits ? 8 : 1, 4);  // SHT_NOBITS or SHT_PROGBITS
-        w.put(code + 8, 6, word);                      // SHF_ALLOC | SHF_EXECINSTR
+        w.put(code + 4, layout.code_nobits ? 8 : 1, 4);  // SHT_NOBITS or SHT_PROGBITS
+        w.put(code + 8, 6, word);                        // SHF_ALLOC | SHF_EXECINSTR
         w.put(code + (e64 ? 24 : 16), kObjectFreeAt, word);
         w.put(code + (e64 ? 32 : 20), 16, word);
     }
     return bytes;
 }
 
-Bytes make_pe(const PeSpec &spec) {
-    Bytes bytes = random_bytes(spec.size, 12);
+Bytes make_pe(const PeLayout &layout) {
+    Bytes bytes = random_bytes(layout.size, 12);
     std::fill(bytes.begin(), bytes.begin() + kObjectFreeAt, 0);
     Writer w(bytes, false);
     bytes[0] = 'M';
@@ -107,12 +107,12 @@ Bytes make_pe(const PeSpec &spec) {
     w.put(pe + 6, 2, 2);       // sections
     const size_t optional = 240;
     w.put(pe + 20, optional, 2);
-    w.put(pe + 22, spec.image ? 0x0022 : 0x0020, 2);
+    w.put(pe + 22, layout.image ? 0x0022 : 0x0020, 2);
     const size_t table = pe + 24 + optional;
     std::memcpy(bytes.data() + table, ".text\0\0\0", 8);
     w.put(table + 16, 16, 4);
     w.put(table + 20, kObjectFreeAt, 4);
-    if (spec.marked) {
+    if (layout.marked) {
         put_notes(bytes, false);
         std::memcpy(bytes.data() + table + 40, ".morvex\0", 8);
     } else {

@@ -10,7 +10,7 @@
 
 namespace morvex_test {
 
-struct ElfSpec {
+struct ElfLayout {
     bool elf64 = true;
     bool big_endian = false;
     uint16_t type = 3;          // ET_DYN; 2 ET_EXEC, 1 ET_REL
@@ -26,15 +26,15 @@ struct ElfSpec {
 constexpr size_t kObjectNotesAt = 512;
 constexpr size_t kObjectFreeAt = 1024;
 
-Bytes make_elf(const ElfSpec &spec);
+Bytes make_elf(const ElfLayout &layout);
 
-struct PeSpec {
+struct PeLayout {
     bool image = true;   // IMAGE_FILE_EXECUTABLE_IMAGE
     bool marked = true;  // a ".morvex" section holding the notes
     size_t size = 4096;
 };
 
-Bytes make_pe(const PeSpec &spec);
+Bytes make_pe(const PeLayout &layout);
 
 }  // namespace morvex_test
 
