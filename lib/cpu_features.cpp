@@ -15,15 +15,20 @@ uint32_t blk_detect_cpu_features() { return 0; }
 
 namespace {
 
-// 0 until looked up; afterwards the features with BLK_CPU_CHECKED set.
-std::atomic<uint32_t> detected{0};
+// The features with BLK_CPU_CHECKED set once looked up; until then a value
+// without it.  That value is not 0, so that the variable lies in initialised
+// data, on the page the module's other initialised data shares: zero-filled
+// data may lie pages further on, behind a module's large buffers, and cost a
+// start one page fault more for its first use.
+constexpr uint32_t kNotLookedUp = ~static_cast<uint32_t>(BLK_CPU_CHECKED);
+std::atomic<uint32_t> detected{kNotLookedUp};
 std::atomic<uint32_t> allowed{~0U};
 
 }  // namespace
 
 extern "C" uint32_t blk_cpu_features(void) {
     uint32_t features = detected.load(std::memory_order_relaxed);
-    if (features == 0) {
+    if ((features & BLK_CPU_CHECKED) == 0) {
         // Two threads may both look; they find the same answer.
         features = blk_detect_cpu_features() | BLK_CPU_CHECKED;
         detected.store(features, std::memory_order_relaxed);

@@ -108,6 +108,7 @@ namespace {
 // What check_file holds while it runs; released in the order the stream
 // needs: the file (its stream) is closed before the buffer it uses is freed.
 struct CheckBuffers {
+    bool deferred = false;           // buffers taken only where a read needs them
     unsigned char *block = nullptr;  // kBlockBuffer bytes for the block loop
     BlkCheckFile file;
     FILE *f = nullptr;       // the stream over file, once the check reads through one
@@ -126,12 +127,34 @@ struct CheckBuffers {
     }
 };
 
+// The block buffer, then the stream buffer, each with its own status where it
+// cannot be had; those already taken are kept.
+int take_buffers(CheckBuffers &held) {
+    if (held.block == nullptr) {
+        held.block = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
+        if (held.block == nullptr) {
+            return BLK_ERR_NO_MEMORY;
+        }
+    }
+    if (held.stream == nullptr) {
+        held.stream = static_cast<char *>(malloc(held.stream_size));
+        if (held.stream == nullptr) {
+            return BLK_ERR_NO_BUFFER;
+        }
+    }
+    return BLK_OK;
+}
+
 // The stream over the file with its buffer installed, made where the check
 // first reads through it: BLK_OK, or the status of a stream that cannot be
 // had.
 int use_stream(CheckBuffers &held) {
     if (held.f == nullptr) {
-        const int status = held.file.make_stream(held.stream, held.stream_size);
+        int status = take_buffers(held);
+        if (status != BLK_OK) {
+            return status;
+        }
+        status = held.file.make_stream(held.stream, held.stream_size);
         if (status != BLK_OK) {
             return status;
         }
@@ -183,20 +206,26 @@ uint16_t stream_buffer_size(uint16_t bufsize) {
 
 // The block buffer, then filename opened, then the stream buffer of bufsize,
 // installed at once where the host opens a stream (else when the stream is
-// made, check_file.h).
+// made, check_file.h).  With deferred buffers, only filename opened: the
+// buffers are taken, in the same order, where a read first needs them.
 int open_file(const char *filename, uint16_t bufsize, CheckBuffers &held) {
-    held.block = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
-    if (held.block == nullptr) {
-        return BLK_ERR_NO_MEMORY;
+    held.stream_size = bufsize;
+    if (!held.deferred) {
+        held.block = static_cast<unsigned char *>(calloc(kBlockBuffer, 1));
+        if (held.block == nullptr) {
+            return BLK_ERR_NO_MEMORY;
+        }
     }
     if (!held.file.open(filename)) {
         return BLK_ERR_OPEN;
     }
-    held.stream = static_cast<char *>(malloc(bufsize));
-    if (held.stream == nullptr) {
-        return BLK_ERR_NO_BUFFER;
+    if (held.deferred && BlkCheckFile::stream_on_demand()) {
+        return BLK_OK;
     }
-    held.stream_size = bufsize;
+    const int status = take_buffers(held);
+    if (status != BLK_OK) {
+        return status;
+    }
     return BlkCheckFile::stream_on_demand() ? BLK_OK : use_stream(held);
 }
 
@@ -215,11 +244,15 @@ int read_record(CheckBuffers &held, int32_t offset, blk_check_fn fn, unsigned ch
         return BLK_ERR_RECORD_INFO;
     }
     *fsiz = fpos;
-    if (fpos <= kBlkShortFile && blk_is_builtin_function(fn)) {
-        if (held.file.read_at(offset, nov1, BLK_RECORD_SIZE) == BLK_RECORD_SIZE) {
-            return BLK_OK;
-        }
-    } else {
+    const bool windows = fpos <= kBlkShortFile && blk_is_builtin_function(fn);
+    if (windows && held.file.read_at(offset, nov1, BLK_RECORD_SIZE) == BLK_RECORD_SIZE) {
+        return BLK_OK;
+    }
+    status = take_buffers(held);
+    if (status != BLK_OK) {
+        return status;
+    }
+    if (!windows) {
         held.whole = read_whole(held.file, fpos);
     }
     if (held.whole != nullptr) {
@@ -343,8 +376,10 @@ int compute_value(CheckBuffers &held, const RecordPlan &plan, blk_check_fn fn,
 }
 
 int check_file_steps(const char *filename, int32_t offset, uint16_t bufsize, blk_check_fn fn,
-                     BlkWindowPolicy windows, unsigned char *nov1, uint32_t *crc) {
+                     BlkWindowPolicy windows, bool defer_buffers, unsigned char *nov1,
+                     uint32_t *crc) {
     CheckBuffers held;
+    held.deferred = defer_buffers;
     int status = open_file(filename, stream_buffer_size(bufsize), held);
     int32_t fsiz = 0;
     if (status == BLK_OK) {
@@ -366,9 +401,11 @@ int check_file_steps(const char *filename, int32_t offset, uint16_t bufsize, blk
 // The check of filename with the block check function fn; *crcp receives the
 // value computed so far whatever the status.
 int check_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
-               unsigned char *nov1, blk_check_fn fn, BlkWindowPolicy windows) {
+               unsigned char *nov1, blk_check_fn fn, BlkWindowPolicy windows,
+               bool defer_buffers = false) {
     uint32_t crc = 0xFFFFFFFFU;
-    const int status = check_file_steps(filename, offset, bufsize, fn, windows, nov1, &crc);
+    const int status =
+        check_file_steps(filename, offset, bufsize, fn, windows, defer_buffers, nov1, &crc);
     *crcp = crc;
     return status;
 }
@@ -395,4 +432,10 @@ int blk_calc_crc_own_file(const char *filename, int32_t offset, uint16_t bufsize
     // The running program's own file may be mapped (span_check.cpp says why).
     return check_file(filename, offset, bufsize, crcp, nov1, blkfunc,
                       BlkWindowPolicy::kMapRunningImage);
+}
+
+int blk_calc_crc_module_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                             unsigned char *nov1) {
+    return check_file(filename, offset, bufsize, crcp, nov1, blkfunc,
+                      BlkWindowPolicy::kMapRunningImage, true);
 }

@@ -28,4 +28,12 @@ int blk_calc_crc_file_with(const char *filename, int32_t offset, uint16_t bufsiz
 int blk_calc_crc_own_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
                           unsigned char *nov1);
 
+// blk_calc_crc_own_file for the start-up guard, which may run before the C
+// runtime's allocator has been used at all: the buffers are taken only where
+// a read needs them, so a short file read through windows (window_policy.h)
+// allocates nothing.  Where they are taken, their statuses are the same,
+// after the open's instead of around it.
+int blk_calc_crc_module_file(const char *filename, int32_t offset, uint16_t bufsize, uint32_t *crcp,
+                             unsigned char *nov1);
+
 #endif

@@ -1,5 +1,5 @@
 // The start-up guard's check of its module: the file that runs, opened by
-// the host's cheaper name where it has one, so that a passing check never
+// the host's cheaper names where it has them, so that a passing check never
 // builds the module's path.
 #include "module_check.h"
 
@@ -7,17 +7,21 @@
 
 extern "C" int blk_check_module(const void *address, uint16_t bufsize, const char **path) {
     *path = nullptr;
-    const char *file = blk_host_module_file(address);
-    if (file != nullptr) {
-        const int status = morvex(file, bufsize);
-        if (status == BLK_OK) {
-            return status;
+    const char *names[kBlkModuleFileNames] = {};
+    const int count = blk_host_module_files(address, names);
+    int status = BLK_ERR_OPEN;
+    for (int i = 0; i < count; ++i) {
+        const int verdict = blk_morvex_module(names[i], bufsize);
+        if (verdict == BLK_OK) {
+            return verdict;
         }
-        if (status != BLK_ERR_OPEN) {
-            *path = blk_module_path(address);
-            return status;
+        if (verdict != BLK_ERR_OPEN) {
+            status = verdict;
         }
     }
     *path = blk_module_path(address);
-    return *path != nullptr ? morvex(*path, bufsize) : BLK_ERR_OPEN;
+    if (status != BLK_ERR_OPEN) {
+        return status;
+    }
+    return *path != nullptr ? blk_morvex_module(*path, bufsize) : BLK_ERR_OPEN;
 }

@@ -1,6 +1,14 @@
-// The executable's file on Linux: /proc/self/exe opens the very file that
-// runs, with one lookup and no path to build, where its path would take a
-// readlink and a walk of every directory on it.
+// The executable's file on Linux, under two names:
+// - the name the kernel opened it by (AT_EXECFN: the exec call's own path,
+//   whatever argument 0 says), which opens with a walk of the directories
+//   the dentry cache already holds from that exec;
+// - /proc/self/exe, the very file that runs, whose lookup builds the
+//   process's /proc entries afresh (about 20 us of a 700 us start).
+// A check that passes under the first name passed on the file the program
+// was started from, by the name it was started by; any other verdict is
+// taken again under the second, so that a name that meant another file by
+// then (the file renamed over since, an earlier constructor that changed
+// the folder) never fails a program whose own file is intact.
 //
 // /proc/self/exe names the file the kernel started.  The executable is that
 // file unless the kernel started the dynamic loader as the program and the
@@ -16,13 +24,13 @@
 
 #include "host/library/module_file.h"
 
-const char *blk_host_module_file(const void *address) {
+int blk_host_module_files(const void *address, const char *names[kBlkModuleFileNames]) {
     // The auxiliary vector holds the headers' address as an integer.
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto *phdr = reinterpret_cast<const ElfW(Phdr) *>(getauxval(AT_PHDR));
     const unsigned long count = getauxval(AT_PHNUM);
     if (phdr == nullptr) {
-        return nullptr;
+        return 0;
     }
     // Where the file was loaded: the headers' own entry says where they lie
     // in it; without one, nothing tells.
@@ -38,14 +46,21 @@ const char *blk_host_module_file(const void *address) {
         }
     }
     if (!placed || (names_loader && getauxval(AT_BASE) == 0)) {
-        return nullptr;
+        return 0;
     }
     const auto at = reinterpret_cast<uintptr_t>(address);
     for (unsigned long i = 0; i < count; ++i) {
         const uintptr_t start = base + phdr[i].p_vaddr;
         if (phdr[i].p_type == PT_LOAD && at >= start && at - start < phdr[i].p_memsz) {
-            return "/proc/self/exe";
+            int given = 0;
+            // NOLINTNEXTLINE(performance-no-int-to-ptr)
+            const auto *started = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
+            if (started != nullptr && *started != '\0') {
+                names[given++] = started;
+            }
+            names[given++] = "/proc/self/exe";
+            return given;
         }
     }
-    return nullptr;
+    return 0;
 }

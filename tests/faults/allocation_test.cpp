@@ -26,13 +26,14 @@ const std::string kSelfCheckBuffer = "8000";
 const std::string kComputeBuffer = "13000";
 const std::string kVerifyBuffer = "12000";
 
-// Runs argv in cwd with the chosen allocation failing.
+// Runs argv in cwd with the chosen allocation failing; with_stderr: its
+// standard error captured with its output.
 RunResult run_failing(const std::vector<std::string> &argv, const std::string &cwd,
-                      const std::string &choice) {
+                      const std::string &choice, bool with_stderr = false) {
     set_env("MORVEX_TEST_FAIL_ALLOC", choice);
     RunResult r;
     try {
-        r = run_program(argv, cwd);
+        r = with_stderr ? run_program_with_stderr(argv, cwd) : run_program(argv, cwd);
     } catch (...) {
         set_env("MORVEX_TEST_FAIL_ALLOC", "");
         throw;
@@ -63,6 +64,40 @@ TEST(FileCheckAllocation, EachBufferHasItsOwnStatus) {
         EXPECT_EQ(r.exit_code, 1);
     }
 }
+
+#if defined(GUARD_SHORT_FAILING_ALLOC) && defined(GUARD_LONG_FAILING_ALLOC)
+// The start-up guard may run before anything in the program has allocated:
+// a module short enough to be read through the check's own window is
+// checked without a buffer, so no shortage of memory stops it; a longer one
+// takes the buffers, and each failure has its status as in morvex().
+TEST(FileCheckAllocation, TheGuardTakesBuffersOnlyForALongModule) {
+    const std::string short_program = GUARD_SHORT_FAILING_ALLOC;
+    const std::string long_program = GUARD_LONG_FAILING_ALLOC;
+    const struct {
+        const std::string &program;
+        std::string choice;
+        std::string err;  // the guard's line after "PROGRAM: self-check failed: "
+    } cases[] = {
+        {short_program, "", ""},
+        {short_program, kBlockBuffer, ""},
+        {short_program, kSelfCheckBuffer, ""},
+        {long_program, "", ""},
+        {long_program, kBlockBuffer, "No memory for buffer"},
+        {long_program, kSelfCheckBuffer, "No memory for file buffering"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program + " " + c.choice);
+        const RunResult r = run_failing({c.program}, "", c.choice, true);
+        if (c.err.empty()) {
+            EXPECT_EQ(r.out, "main ran\n");
+            EXPECT_EQ(r.exit_code, 0);
+        } else {
+            EXPECT_EQ(r.out, c.program + ": self-check failed: " + c.err + "\n");
+            EXPECT_EQ(r.exit_code, 3);
+        }
+    }
+}
+#endif
 
 const std::string kSig = "alloc_case_sig";
 constexpr size_t kOffset = 1000;

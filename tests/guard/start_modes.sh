@@ -6,11 +6,14 @@
 # argument 0 (exec -a), through the dynamic loader (as wrappers that pick
 # another loader or library path do), without /proc (a mount namespace of its
 # own), under valgrind and under qemu-user; a way that this machine does not
-# offer is skipped with a line that says so.
-#   start_modes.sh GUARDED_PROGRAM SELF_PATH_PROGRAM
+# offer is skipped with a line that says so.  Last, started by a relative name
+# that means another file by the time the guard runs (a preloaded library's
+# constructor changes the folder first): the verdict is the running file's.
+#   start_modes.sh GUARDED_PROGRAM SELF_PATH_PROGRAM CHDIR_PRELOAD
 set -uo pipefail
 guarded=$1
 self_path=$2
+chdir_preload=$3
 work=$(realpath "$(mktemp -d)")
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -120,4 +123,25 @@ for mode in direct symlink exec-a loader loader-argv0 no-proc valgrind qemu-user
   fi
   [ "$failures" -gt "$before" ] || echo "ok $mode"
 done
+
+# Started as ./guarded from its folder, the intact program finds a changed
+# copy under that name once the preloaded constructor has moved it: the
+# guard then takes the verdict of the running file itself.
+mode=name-moved
+dir=$work/$mode
+mkdir -p "$dir/real" "$dir/changed"
+cp "$guarded" "$dir/real/guarded"
+cp "$guarded" "$dir/changed/guarded"
+at=$(grep -obUa "main ran" "$dir/changed/guarded" | head -n1 | cut -d: -f1)
+printf M | dd of="$dir/changed/guarded" bs=1 seek="$at" conv=notrunc status=none
+rc=0
+(cd "$dir/real" && MORVEX_TEST_CHDIR=$dir/changed LD_PRELOAD=$chdir_preload ./guarded) \
+  >"$work/out" 2>"$work/err" || rc=$?
+out=$(cat "$work/out")
+err=$(cat "$work/err")
+if [ "$rc" -ne 0 ] || [ "$out" != "main ran" ] || [ -n "$err" ]; then
+  fail "intact program, its name moved to a changed copy: exit code $rc, stdout '$out', stderr '$err'"
+else
+  echo "ok $mode"
+fi
 exit $((failures > 0))
