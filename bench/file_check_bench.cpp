@@ -20,7 +20,8 @@
 //     --self-check (it calls morvex() on its own file and exits), start to
 //     exit; with its peak resident memory against the same program started
 //     with --empty (which exits at once), also timed, and the first less the
-//     second, the check's own cost;
+//     second, the check's own cost; and the morvex() call alone, as the
+//     program times it around the call and reports it on its output;
 //   - with --davod PATH, the brander branding a copy of the file end to end
 //     (signature search, computing pass, verifying pass), with each function;
 //     skipped, with a note, when there is no program at PATH.
@@ -211,15 +212,38 @@ bool settle(const std::string &path) {
 }
 
 // Starts program with one argument; returns its exit code (-1 on a signal)
-// and its peak resident memory in KiB.
-int run_child(const std::string &program, const char *arg, long *max_rss_kib) {
+// and its peak resident memory in KiB.  Where output is given, it receives
+// what the program writes on its standard output (at most 255 bytes).
+int run_child(const std::string &program, const char *arg, long *max_rss_kib,
+              std::string *output = nullptr) {
+    int pipe_fds[2] = {-1, -1};
+    if (output != nullptr && pipe(pipe_fds) != 0) {
+        return -1;
+    }
     const pid_t pid = fork();
     if (pid < 0) {
         return -1;
     }
     if (pid == 0) {
+        if (output != nullptr) {
+            dup2(pipe_fds[1], STDOUT_FILENO);
+            close(pipe_fds[0]);
+            close(pipe_fds[1]);
+        }
         execl(program.c_str(), program.c_str(), arg, static_cast<char *>(nullptr));
         _exit(127);
+    }
+    if (output != nullptr) {
+        close(pipe_fds[1]);
+        char text[256];
+        ssize_t n = 0;
+        size_t got = 0;
+        while (got < sizeof text - 1 &&
+               (n = read(pipe_fds[0], text + got, sizeof text - 1 - got)) > 0) {
+            got += static_cast<size_t>(n);
+        }
+        close(pipe_fds[0]);
+        output->assign(text, got);
     }
     int status = 0;
     struct rusage usage {};
@@ -372,8 +396,13 @@ int parse(int argc, char **argv, Settings &s) {
 
 int main(int argc, char **argv) {
     if (argc == 2 && std::strcmp(argv[1], "--self-check") == 0) {
+        // The call alone, timed here: the bench reads it from the output.
         blkfunc = crc32;
-        return morvex(blk_self_path(argv[0]), kStreamBuffer) == 0 ? 0 : 1;
+        const char *self = blk_self_path(argv[0]);
+        const double t0 = now();
+        const int status = morvex(self, kStreamBuffer);
+        std::printf("%.9f\n", now() - t0);
+        return status == 0 ? 0 : 1;
     }
     if (argc == 2 && std::strcmp(argv[1], "--empty") == 0) {
         return 0;
@@ -453,9 +482,16 @@ int main(int argc, char **argv) {
     }
     long check_rss = 0;
     long empty_rss = 0;
+    std::vector<double> call_seconds;  // the morvex() call, per round
     if (have_program) {
-        add_variant(variants, "protected program checks itself", kProgramFile,
-                    [&] { return run_child(program, "--self-check", &check_rss) == 0; });
+        add_variant(variants, "protected program checks itself", kProgramFile, [&] {
+            std::string output;
+            if (run_child(program, "--self-check", &check_rss, &output) != 0) {
+                return false;
+            }
+            call_seconds.push_back(std::strtod(output.c_str(), nullptr));
+            return true;
+        });
         add_variant(variants, "the same program, no check", kProgramFile,
                     [&] { return run_child(program, "--empty", &empty_rss) == 0; });
     }
@@ -607,6 +643,15 @@ int main(int argc, char **argv) {
             std::printf("%-34s %-22s %-22s %-22s %s\n", "the check less the start",
                         range(ms, 1e3, kTimes).c_str(), "", range(to_limit, 1, kRatios).c_str(),
                         range(cpu_to_limit, 1, kRatios).c_str());
+            // The call as the program timed it: no start, exit or scheduler
+            // between the process's start and its first instruction.
+            std::vector<double> call_to_limit;
+            for (int r = 0; r < settings.rounds; ++r) {
+                call_to_limit.push_back(call_seconds[r] / limit[f][r]);
+            }
+            std::printf("%-34s %-22s %-22s %-22s\n", "morvex() as the program times it",
+                        range(call_seconds, 1e3, kTimes).c_str(), "",
+                        range(call_to_limit, 1, kRatios).c_str());
         }
     }
     if (have_program) {
