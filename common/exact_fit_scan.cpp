@@ -1,8 +1,8 @@
 #include "common/exact_fit_scan.h"
 
 #include <cstring>
-#include <vector>
 
+#include "common/overlapping_reader.h"
 #include "lib/record_layout.h"
 #include "morvex.h"
 
@@ -33,7 +33,6 @@ size_t rarest_looking(const unsigned char *needle) {
 
 bool scan_exact_fit(FILE *f, int32_t length, bool &fits, size_t chunk) {
     fits = false;
-    constexpr size_t kCarry = kFieldsSpan - 1;
     unsigned char needle[4];
     const auto fsize = static_cast<uint32_t>(length) - 1U;
     for (size_t i = 0; i < 4; ++i) {
@@ -47,15 +46,12 @@ bool scan_exact_fit(FILE *f, int32_t length, bool &fits, size_t chunk) {
     if (chunk < kFieldsSpan) {
         chunk = kFieldsSpan;
     }
-    std::vector<unsigned char> buf(chunk + kCarry);
-    size_t have = 0;   // bytes in buf
-    int64_t base = 0;  // file offset of buf[0]
-    for (;;) {
-        const size_t n = fread(buf.data() + have, 1, buf.size() - have, f);
-        have += n;
-        // Field starts h in [0, have - kFieldsSpan]; those in the carried
+    OverlappingReader reader(f, chunk, kFieldsSpan - 1);
+    while (reader.next()) {
+        // Field starts h in [0, size - kFieldsSpan]; those in the carried
         // bytes were incomplete last time.
-        const unsigned char *b = buf.data();
+        const unsigned char *b = reader.data();
+        const size_t have = reader.size();
         size_t h = 0;
         while (have >= kFieldsSpan && h <= have - kFieldsSpan) {
             const void *hit = std::memchr(b + h + k, needle[k], have - kFieldsSpan + 1 - h);
@@ -64,7 +60,7 @@ bool scan_exact_fit(FILE *f, int32_t length, bool &fits, size_t chunk) {
             }
             h = static_cast<size_t>(static_cast<const unsigned char *>(hit) - b) - k;
             const int64_t record =
-                base + static_cast<int64_t>(h) - static_cast<int64_t>(kFsizeField);
+                reader.base() + static_cast<int64_t>(h) - static_cast<int64_t>(kFsizeField);
             if (std::memcmp(b + h, needle, 4) == 0 && record >= blk_layout::kMinRecordOffset &&
                 record + BLK_RECORD_SIZE <= length &&
                 blk_load_le32(b + h + kFieldsSpan - 4) == static_cast<uint64_t>(record)) {
@@ -73,16 +69,13 @@ bool scan_exact_fit(FILE *f, int32_t length, bool &fits, size_t chunk) {
             }
             ++h;
         }
-        // A read that ends early leaves windows unseen; the whole file read,
-        // the end need not be asked for.
-        if (n == 0 || base + static_cast<int64_t>(have) == length) {
-            return ferror(f) == 0 && base + static_cast<int64_t>(have) == length;
+        // The whole file read: its end need not be asked for.
+        if (reader.end() == length) {
+            break;
         }
-        const size_t keep = have < kCarry ? have : kCarry;
-        memmove(buf.data(), buf.data() + have - keep, keep);
-        base += static_cast<int64_t>(have - keep);
-        have = keep;
     }
+    // A read that ends early leaves windows unseen.
+    return !reader.failed() && reader.end() == length;
 }
 
 }  // namespace morvex_common
