@@ -67,33 +67,32 @@ TEST(FileCheckAllocation, EachBufferHasItsOwnStatus) {
 
 #if defined(GUARD_SHORT_FAILING_ALLOC) && defined(GUARD_LONG_FAILING_ALLOC)
 // The start-up guard may run before anything in the program has allocated:
-// a module short enough to be read through the check's own window is
-// checked without a buffer, so no shortage of memory stops it; a longer one
-// takes the buffers, and each failure has its status as in morvex().
+// a module short enough to be read through the check's own window (256 KiB
+// or less) is checked without a buffer, so no shortage of memory stops it; a
+// longer one takes the buffers, and each failure has its status as in
+// morvex().  The short program is stripped to stay short, but a sanitizer's
+// code makes it long too: the file's length decides.
 TEST(FileCheckAllocation, TheGuardTakesBuffersOnlyForALongModule) {
-    const std::string short_program = GUARD_SHORT_FAILING_ALLOC;
-    const std::string long_program = GUARD_LONG_FAILING_ALLOC;
     const struct {
-        const std::string &program;
         std::string choice;
         std::string err;  // the guard's line after "PROGRAM: self-check failed: "
     } cases[] = {
-        {short_program, "", ""},
-        {short_program, kBlockBuffer, ""},
-        {short_program, kSelfCheckBuffer, ""},
-        {long_program, "", ""},
-        {long_program, kBlockBuffer, "No memory for buffer"},
-        {long_program, kSelfCheckBuffer, "No memory for file buffering"},
+        {"", ""},
+        {kBlockBuffer, "No memory for buffer"},
+        {kSelfCheckBuffer, "No memory for file buffering"},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.program + " " + c.choice);
-        const RunResult r = run_failing({c.program}, "", c.choice, true);
-        if (c.err.empty()) {
-            EXPECT_EQ(r.out, "main ran\n");
-            EXPECT_EQ(r.exit_code, 0);
-        } else {
-            EXPECT_EQ(r.out, c.program + ": self-check failed: " + c.err + "\n");
-            EXPECT_EQ(r.exit_code, 3);
+    for (const std::string program : {GUARD_SHORT_FAILING_ALLOC, GUARD_LONG_FAILING_ALLOC}) {
+        const bool needs_buffers = std::filesystem::file_size(program) > 256 * 1024;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(program + " " + c.choice);
+            const RunResult r = run_failing({program}, "", c.choice, true);
+            if (c.err.empty() || !needs_buffers) {
+                EXPECT_EQ(r.out, "main ran\n");
+                EXPECT_EQ(r.exit_code, 0);
+            } else {
+                EXPECT_EQ(r.out, program + ": self-check failed: " + c.err + "\n");
+                EXPECT_EQ(r.exit_code, 3);
+            }
         }
     }
 }
