@@ -82,7 +82,7 @@ TEST(FileCheckAllocation, TheGuardTakesBuffersOnlyForALongModule) {
         {kSelfCheckBuffer, "No memory for file buffering"},
     };
     for (const std::string program : {GUARD_SHORT_FAILING_ALLOC, GUARD_LONG_FAILING_ALLOC}) {
-        const bool needs_buffers = std::filesystem::file_size(program) > 256 * 1024;
+        const bool needs_buffers = std::filesystem::file_size(program) > std::uintmax_t{256} * 1024;
         for (const auto &c : cases) {
             SCOPED_TRACE(program + " " + c.choice);
             const RunResult r = run_failing({program}, "", c.choice, true);
